@@ -1,0 +1,39 @@
+# Installs the Debian packages that the project needs and the machine lacks.
+# Sourced by ./run, ./test and ./bench.
+
+# ensure_packages PACKAGE...
+ensure_packages() {
+  local missing=()
+  local package
+  for package in "$@"; do
+    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
+      missing+=("$package")
+    fi
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+
+  local as_root=()
+  if [ "$(id -u)" -ne 0 ]; then
+    if command -v sudo >/dev/null 2>&1; then
+      as_root=(sudo)
+    else
+      echo "Missing packages: ${missing[*]}; run as root or install sudo." >&2
+      return 1
+    fi
+  fi
+  echo "Installing: ${missing[*]}"
+  "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq
+  "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+# What building and testing the core and the window needs.
+BUILD_PACKAGES=(
+  g++ cmake ninja-build pkg-config
+  googletest libgtest-dev libbenchmark-dev
+  qt6-base-dev fonts-liberation2
+)
+TEST_PACKAGES=(
+  libtag1-dev lame
+  clang-14 libfuzzer-14-dev libclang-rt-14-dev
+  xvfb xauth openbox e2fsprogs util-linux
+)

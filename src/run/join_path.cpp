@@ -1,0 +1,9 @@
+#include "run/file_system.h"
+
+namespace zorvint {
+
+std::filesystem::path JoinPath(const std::filesystem::path& folder, const std::filesystem::path& name) {
+  return std::filesystem::path(folder.native() + std::filesystem::path::preferred_separator + name.native());
+}
+
+}  // namespace zorvint

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <filesystem>
+#include <vector>
+
+#include "translit/text.h"
+
+namespace zorvint {
+
+struct SourceFile {
+  std::filesystem::path name;  // as the file system spells it
+  Text text;                   // the same name as characters
+};
+
+// Whether a name ends in ".mp3" in any mix of letter case.
+bool IsMp3Name(const Text& name);
+
+// The MP3 files among a folder's names, in ascending order of their names
+// compared without regard to case (the order a FAT or NTFS folder lists in;
+// on many players the order files were copied in is the play order).
+std::vector<SourceFile> SelectMp3Files(const std::vector<std::filesystem::path>& names);
+
+}  // namespace zorvint

@@ -1,0 +1,244 @@
+// The file layer on POSIX systems: file names are bytes (UTF-8 by
+// convention), hidden files start with ".".
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+#include <vector>
+
+#include "run/file_errors.h"
+#include "run/file_system.h"
+#include "translit/encoding.h"
+
+namespace zorvint {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::error_code LastError() { return {errno, std::generic_category()}; }
+
+// copy_file_range copies inside the kernel (or shares blocks on file systems
+// that can); a chunk bounds the time one call takes.
+constexpr std::size_t kCopyChunk = std::size_t{1} << 30;
+constexpr std::size_t kFallbackBuffer = std::size_t{1} << 20;
+constexpr int kTemporaryNameAttempts = 100;
+
+class PosixOpenFile final : public OpenFile {
+ public:
+  PosixOpenFile(int descriptor, std::int64_t length) : descriptor_(descriptor), length_(length) {}
+  ~PosixOpenFile() override {
+    if (descriptor_ >= 0) ::close(descriptor_);
+  }
+  PosixOpenFile(const PosixOpenFile&) = delete;
+  PosixOpenFile& operator=(const PosixOpenFile&) = delete;
+
+  std::int64_t LengthWhenOpened() const override { return length_; }
+
+  std::error_code ReadAt(std::int64_t offset, std::span<std::uint8_t> bytes) override {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+      const ssize_t count = ::pread(descriptor_, bytes.data() + done, bytes.size() - done,
+                                    static_cast<off_t>(offset + static_cast<std::int64_t>(done)));
+      if (count < 0 && errno == EINTR) continue;
+      if (count < 0) return LastError();
+      if (count == 0) return FileError::UnexpectedEnd;
+      done += static_cast<std::size_t>(count);
+    }
+    return {};
+  }
+
+  std::error_code WriteAt(std::int64_t offset, std::span<const std::uint8_t> bytes) override {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+      const ssize_t count = ::pwrite(descriptor_, bytes.data() + done, bytes.size() - done,
+                                     static_cast<off_t>(offset + static_cast<std::int64_t>(done)));
+      if (count < 0 && errno == EINTR) continue;
+      if (count < 0) return LastError();
+      if (count == 0) return std::make_error_code(std::errc::no_space_on_device);
+      done += static_cast<std::size_t>(count);
+    }
+    return {};
+  }
+
+  std::error_code Truncate(std::int64_t length) override {
+    if (::ftruncate(descriptor_, static_cast<off_t>(length)) != 0) return LastError();
+    return {};
+  }
+
+  std::error_code Close() override {
+    const int descriptor = descriptor_;
+    descriptor_ = -1;
+    // After a failed close the descriptor is gone all the same (Linux), so it
+    // is never closed twice.
+    if (::close(descriptor) != 0) return LastError();
+    return {};
+  }
+
+ private:
+  int descriptor_;
+  std::int64_t length_;
+};
+
+// Opens without following into a FIFO's wait and refuses anything that is
+// not a regular file once it is open, so a name that changed since the
+// listing can never block the run.
+std::error_code OpenRegular(const fs::path& file, int flags, int& descriptor, struct stat& status) {
+  descriptor = ::open(file.c_str(), flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (descriptor < 0) return LastError();
+  if (::fstat(descriptor, &status) != 0) {
+    const auto error = LastError();
+    ::close(descriptor);
+    return error;
+  }
+  if (!S_ISREG(status.st_mode)) {
+    ::close(descriptor);
+    return FileError::NotRegularFile;
+  }
+  return {};
+}
+
+std::error_code CopyWithReadWrite(int from, int to, std::int64_t start, std::int64_t& copied) {
+  std::vector<char> buffer(kFallbackBuffer);
+  for (;;) {
+    const ssize_t count = ::pread(from, buffer.data(), buffer.size(), static_cast<off_t>(start + copied));
+    if (count < 0 && errno == EINTR) continue;
+    if (count < 0) return LastError();
+    if (count == 0) return {};
+    ssize_t written = 0;
+    while (written < count) {
+      const ssize_t step = ::pwrite(to, buffer.data() + written, static_cast<std::size_t>(count - written),
+                                    static_cast<off_t>(start + copied + written));
+      if (step < 0 && errno == EINTR) continue;
+      if (step < 0) return LastError();
+      if (step == 0) return std::make_error_code(std::errc::no_space_on_device);
+      written += step;
+    }
+    copied += count;
+  }
+}
+
+std::error_code CopyContents(int from, int to, std::int64_t& copied) {
+  copied = 0;
+  for (;;) {
+    loff_t in = copied, out = copied;
+    const ssize_t count = ::copy_file_range(from, &in, to, &out, kCopyChunk, 0);
+    if (count < 0 && errno == EINTR) continue;
+    if (count < 0 && (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP))
+      return CopyWithReadWrite(from, to, copied, copied);
+    if (count < 0) return LastError();
+    if (count == 0) return {};
+    copied += count;
+  }
+}
+
+class PosixFileSystem final : public FileSystem {
+ public:
+  std::error_code CheckFolder(const fs::path& folder) override {
+    struct stat status {};
+    if (::stat(folder.c_str(), &status) != 0) return LastError();
+    if (!S_ISDIR(status.st_mode)) return std::make_error_code(std::errc::not_a_directory);
+    return {};
+  }
+
+  std::error_code ListFiles(const fs::path& folder, std::vector<fs::path>& names) override {
+    names.clear();
+    DIR* directory = ::opendir(folder.c_str());
+    if (directory == nullptr) return LastError();
+    std::error_code error;
+    for (;;) {
+      errno = 0;
+      const dirent* entry = ::readdir(directory);
+      if (entry == nullptr) {
+        if (errno != 0) error = LastError();
+        break;
+      }
+      if (entry->d_name[0] == '.') continue;
+      if (entry->d_type == DT_REG || ((entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) &&
+                                      IsRegularAt(::dirfd(directory), entry->d_name)))
+        names.emplace_back(entry->d_name);
+    }
+    ::closedir(directory);
+    return error;
+  }
+
+  std::error_code OpenForUpdate(const fs::path& file, std::unique_ptr<OpenFile>& opened) override {
+    int descriptor = -1;
+    struct stat status {};
+    if (auto error = OpenRegular(file, O_RDWR, descriptor, status)) return error;
+    opened = std::make_unique<PosixOpenFile>(descriptor, static_cast<std::int64_t>(status.st_size));
+    return {};
+  }
+
+  std::error_code CopyToTemporary(const fs::path& source, const fs::path& folder, fs::path& temporary,
+                                  std::unique_ptr<OpenFile>& opened) override {
+    int from = -1;
+    struct stat status {};
+    if (auto error = OpenRegular(source, O_RDONLY, from, status)) return error;
+    int to = -1;
+    if (auto error = CreateTemporary(folder, temporary, to)) {
+      ::close(from);
+      return error;
+    }
+    std::int64_t copied = 0;
+    auto error = CopyContents(from, to, copied);
+    ::close(from);
+    if (error) {
+      ::close(to);
+      ::unlink(temporary.c_str());
+      return error;
+    }
+    opened = std::make_unique<PosixOpenFile>(to, copied);
+    return {};
+  }
+
+  std::error_code Replace(const fs::path& from, const fs::path& to) override {
+    if (::rename(from.c_str(), to.c_str()) != 0) return LastError();
+    return {};
+  }
+
+  std::error_code Remove(const fs::path& file) override {
+    if (::unlink(file.c_str()) != 0) return LastError();
+    return {};
+  }
+
+  bool SameFile(const fs::path& first, const fs::path& second) override {
+    struct stat a {}, b {};
+    return ::stat(first.c_str(), &a) == 0 && ::stat(second.c_str(), &b) == 0 && a.st_dev == b.st_dev &&
+           a.st_ino == b.st_ino;
+  }
+
+ private:
+  static bool IsRegularAt(int folder, const char* name) {
+    struct stat status {};
+    return ::fstatat(folder, name, &status, 0) == 0 && S_ISREG(status.st_mode);
+  }
+
+  // Hidden by its leading dot, so that no listing of the folder takes it for
+  // one of the user's files.
+  std::error_code CreateTemporary(const fs::path& folder, fs::path& temporary, int& descriptor) {
+    for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
+      temporary = JoinPath(folder, ".zorvint-" + std::to_string(::getpid()) + "-" +
+                                       std::to_string(nextTemporary_++) + ".part");
+      descriptor = ::open(temporary.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+      if (descriptor >= 0) return {};
+      if (errno != EEXIST) return LastError();
+    }
+    return std::make_error_code(std::errc::file_exists);
+  }
+
+  unsigned long nextTemporary_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<FileSystem> MakeNativeFileSystem() { return std::make_unique<PosixFileSystem>(); }
+
+Text NameToText(const fs::path& name) { return DecodeFileName(name.native()); }
+
+fs::path TextToName(const Text& text) { return fs::path(EncodeUtf8(text)); }
+
+}  // namespace zorvint

@@ -1,0 +1,197 @@
+#include "run/recode_run.h"
+
+#include <algorithm>
+#include <optional>
+#include <set>
+
+#include "run/file_errors.h"
+#include "run/mp3_listing.h"
+#include "tag/tag_block.h"
+#include "tag/tag_rules.h"
+#include "translit/transliterate.h"
+
+namespace zorvint {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Failure {
+  FileFailureKind kind;
+  std::error_code error;
+};
+using StepResult = std::optional<Failure>;
+
+Text UpToFirstZero(const Text& field) { return field.substr(0, field.find(U'\0')); }
+
+void FillRow(ListRow& row, const TagRecord& tag) {
+  row.Title = UpToFirstZero(tag.Title);
+  row.Artist = UpToFirstZero(tag.Artist);
+  row.Album = UpToFirstZero(tag.Album);
+}
+
+bool IsGone(const std::error_code& error) {
+  return error == std::errc::no_such_file_or_directory || error == std::errc::is_a_directory ||
+         error == std::errc::not_a_directory || error == FileError::NotRegularFile;
+}
+
+// Reads the work file's block, applies the tag rule and writes the result.
+// A failed write leaves the file as it was: an overwritten block gets its old
+// bytes back, an appended one is cut off again.
+StepResult RecodeWorkFile(OpenFile& file, const Text& sourceName, bool tagsFromNames, ListRow& row) {
+  const std::int64_t length = file.LengthWhenOpened();
+  if (HasRoomForTag(length)) {
+    const std::int64_t position = TagPosition(length);
+    Text marker;
+    if (auto error = ReadMarker(file, position, marker)) return Failure{FileFailureKind::ReadFailed, error};
+    if (IsTagMarker(marker)) {
+      TagRecord tag;
+      if (auto error = ReadTag(file, position, tag)) return Failure{FileFailureKind::ReadFailed, error};
+      const TagRecord original = tag;
+      RecodeTag(tag);
+      FillRow(row, tag);
+      // An unchanged block is not written, so a second run changes nothing,
+      // not even a modification time.
+      if (tag == original) return std::nullopt;
+      if (auto error = WriteTag(file, position, tag)) {
+        (void)WriteTag(file, position, original);
+        return Failure{FileFailureKind::WriteFailed, error};
+      }
+      return std::nullopt;
+    }
+  }
+  if (!tagsFromNames) return std::nullopt;
+  const TagRecord tag = TagFromFileName(sourceName);
+  FillRow(row, tag);
+  if (auto error = WriteTag(file, length + 1, tag)) {
+    (void)file.Truncate(length);
+    return Failure{FileFailureKind::WriteFailed, error};
+  }
+  return std::nullopt;
+}
+
+StepResult RecodeAndClose(OpenFile& file, const Text& sourceName, bool tagsFromNames, ListRow& row) {
+  StepResult result = RecodeWorkFile(file, sourceName, tagsFromNames, row);
+  const std::error_code closeError = file.Close();
+  if (!result && closeError) result = Failure{FileFailureKind::WriteFailed, closeError};
+  return result;
+}
+
+class Run {
+ public:
+  Run(const RecodeOptions& options, RunSink& sink, FileSystem& fileSystem)
+      : options_(options), sink_(sink), fileSystem_(fileSystem) {}
+
+  void Execute() {
+    if (!CheckFolders()) return;
+    std::vector<fs::path> names;
+    if (auto error = fileSystem_.ListFiles(options_.SourceFolder, names)) {
+      sink_.RunFailed({RunFailureKind::SourceFolderUnreadable, options_.SourceFolder, error});
+      return;
+    }
+    const std::vector<SourceFile> files = SelectMp3Files(names);
+    if (options_.RecodeNames && fileSystem_.SameFile(options_.SourceFolder, options_.OutputFolder))
+      sourceNames_.insert(names.begin(), names.end());
+
+    for (std::size_t done = 0; done < files.size();) {
+      ProcessFile(files[done]);
+      if (!sink_.Progress(++done, files.size())) return;
+    }
+  }
+
+ private:
+  bool CheckFolders() {
+    if (options_.SourceFolder.empty()) return Fail(RunFailureKind::SourceFolderEmpty, {}, {});
+    if (auto error = fileSystem_.CheckFolder(options_.SourceFolder))
+      return Fail(RunFailureKind::SourceFolderMissing, options_.SourceFolder, error);
+    if (!options_.RecodeNames) return true;
+    if (options_.OutputFolder.empty()) return Fail(RunFailureKind::OutputFolderEmpty, {}, {});
+    if (auto error = fileSystem_.CheckFolder(options_.OutputFolder))
+      return Fail(RunFailureKind::OutputFolderMissing, options_.OutputFolder, error);
+    return true;
+  }
+
+  bool Fail(RunFailureKind kind, const fs::path& folder, std::error_code error) {
+    sink_.RunFailed({kind, folder, error});
+    return false;
+  }
+
+  void ProcessFile(const SourceFile& file) {
+    sink_.ShowCopyGroup(options_.RecodeNames);
+    ListRow row;
+    const fs::path source = JoinPath(options_.SourceFolder, file.name);
+    StepResult result;
+    if (options_.RecodeNames) {
+      row.Name = ЗОРВИНТ(file.text);
+      result = CopyAndRecode(file, source, TextToName(row.Name), row);
+    } else {
+      row.Name = file.text;
+      result = RecodeInPlace(source, file.text, row);
+    }
+    if (result)
+      sink_.FileFailed({result->kind, file.text, result->error});
+    else
+      sink_.AddRow(row);
+  }
+
+  StepResult RecodeInPlace(const fs::path& path, const Text& sourceName, ListRow& row) {
+    std::unique_ptr<OpenFile> file;
+    if (auto error = fileSystem_.OpenForUpdate(path, file))
+      return Failure{IsGone(error) ? FileFailureKind::Vanished : FileFailureKind::OpenFailed, error};
+    return RecodeAndClose(*file, sourceName, options_.TagsFromNames, row);
+  }
+
+  // The copy is made and recoded under a temporary name and takes its own
+  // name only when it is complete, so a failure leaves no partial file and
+  // keeps an earlier file of that name.
+  StepResult CopyAndRecode(const SourceFile& file, const fs::path& source, const fs::path& newName, ListRow& row) {
+    const fs::path target = JoinPath(options_.OutputFolder, newName);
+    // A copy onto itself (the output folder is the source folder, or leads to
+    // it, and the name has no Russian letters) is no copy: the file is
+    // recoded where it is.
+    if (fileSystem_.SameFile(source, target)) return RecodeInPlace(source, file.text, row);
+    if (newName != file.name && sourceNames_.contains(newName))
+      return Failure{FileFailureKind::WouldReplaceSource, std::make_error_code(std::errc::file_exists)};
+
+    fs::path temporary;
+    std::unique_ptr<OpenFile> copy;
+    if (auto error = fileSystem_.CopyToTemporary(source, options_.OutputFolder, temporary, copy))
+      return Failure{CopyFailureKind(error), error};
+    StepResult result = RecodeAndClose(*copy, file.text, options_.TagsFromNames, row);
+    if (!result) {
+      if (auto error = fileSystem_.Replace(temporary, target))
+        result = Failure{error == std::errc::filename_too_long ? FileFailureKind::NameTooLong
+                                                               : FileFailureKind::CopyFailed,
+                         error};
+    }
+    if (result) (void)fileSystem_.Remove(temporary);
+    return result;
+  }
+
+  // A copy that fails because its source is gone is told as such; with the
+  // output folder gone it is a failed copy.
+  FileFailureKind CopyFailureKind(const std::error_code& error) {
+    if (error == FileError::NotRegularFile) return FileFailureKind::Vanished;
+    if (IsGone(error) && !fileSystem_.CheckFolder(options_.OutputFolder)) return FileFailureKind::Vanished;
+    return FileFailureKind::CopyFailed;
+  }
+
+  const RecodeOptions& options_;
+  RunSink& sink_;
+  FileSystem& fileSystem_;
+  // In copy mode into the source folder itself: its files, which no copy may
+  // replace.
+  std::set<fs::path> sourceNames_;
+};
+
+}  // namespace
+
+void RecodeRun(const RecodeOptions& options, RunSink& sink, FileSystem& fileSystem) {
+  Run(options, sink, fileSystem).Execute();
+}
+
+void RecodeRun(const RecodeOptions& options, RunSink& sink) {
+  const auto fileSystem = MakeNativeFileSystem();
+  RecodeRun(options, sink, *fileSystem);
+}
+
+}  // namespace zorvint

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <system_error>
+
+#include "run/list_row.h"
+#include "translit/text.h"
+
+namespace zorvint {
+
+// Why a run processed no file at all.
+enum class RunFailureKind {
+  SourceFolderEmpty,     // the source folder text is empty
+  SourceFolderMissing,   // it does not exist or is no folder
+  SourceFolderUnreadable,// it could not be listed
+  OutputFolderEmpty,     // copy mode, and the output folder text is empty
+  OutputFolderMissing,   // copy mode, and it does not exist or is no folder
+};
+
+struct RunFailure {
+  RunFailureKind kind;
+  std::filesystem::path folder;
+  std::error_code error;  // the system's reason; empty for the *Empty kinds
+};
+
+// Why one file was not processed. The run goes on with the next file.
+enum class FileFailureKind {
+  Vanished,            // gone, or no longer an ordinary file, since the listing
+  CopyFailed,          // the copy could not be made; no partial copy is left
+  NameTooLong,         // the transliterated name is too long for the file system
+  WouldReplaceSource,  // the copy's name is that of another file being recoded
+  OpenFailed,          // the work file could not be opened for reading and writing
+  ReadFailed,
+  WriteFailed,         // the file was restored to how it was, where possible
+};
+
+struct FileFailure {
+  FileFailureKind kind;
+  Text name;             // the name as found in the source folder
+  std::error_code error; // the system's reason
+};
+
+// The window's side of a run. Each file ends in exactly one AddRow or one
+// FileFailed, then one Progress.
+class RunSink {
+ public:
+  virtual ~RunSink() = default;
+  virtual void AddRow(const ListRow& row) = 0;
+  virtual void ShowCopyGroup(bool visible) = 0;
+  virtual void RunFailed(const RunFailure& failure) = 0;
+  virtual void FileFailed(const FileFailure& failure) = 0;
+  // After each file. Returning false stops the run before the next file.
+  virtual bool Progress(std::size_t filesDone, std::size_t filesInAll) = 0;
+};
+
+}  // namespace zorvint

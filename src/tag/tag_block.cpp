@@ -1,0 +1,91 @@
+#include "tag/tag_block.h"
+
+#include <string_view>
+
+#include "translit/encoding.h"
+
+namespace zorvint {
+namespace {
+
+struct Field {
+  std::size_t offset, width;
+};
+constexpr Field kMarker{0, kMarkerWidth}, kTitle{3, kTextWidth}, kArtist{33, kTextWidth},
+    kAlbum{63, kTextWidth}, kYear{93, kYearWidth}, kComment{97, kTextWidth};
+constexpr std::size_t kGenreOffset = 127;
+
+Text DecodeField(const TagBytes& bytes, Field field) {
+  Text text(field.width, U'\0');
+  for (std::size_t i = 0; i < field.width; ++i) text[i] = DecodeCp1251(bytes[field.offset + i]);
+  return text;
+}
+
+// A field is always written at its full width: a short text is padded with
+// spaces, a long one cut, so one field can never spill into the next.
+void EncodeField(TagBytes& bytes, Field field, const Text& text) {
+  for (std::size_t i = 0; i < field.width; ++i)
+    bytes[field.offset + i] = i < text.size() ? EncodeCp1251(text[i]) : ' ';
+}
+
+constexpr std::int64_t ToOffset(std::int64_t position) { return position - 1; }
+
+}  // namespace
+
+std::int64_t TagPosition(std::int64_t fileLength) {
+  return fileLength - static_cast<std::int64_t>(kTagBlockSize) + 1;
+}
+
+bool HasRoomForTag(std::int64_t fileLength) {
+  return fileLength >= static_cast<std::int64_t>(kTagBlockSize);
+}
+
+TagRecord DecodeTag(const TagBytes& bytes) {
+  TagRecord tag;
+  tag.Marker = DecodeField(bytes, kMarker);
+  tag.Title = DecodeField(bytes, kTitle);
+  tag.Artist = DecodeField(bytes, kArtist);
+  tag.Album = DecodeField(bytes, kAlbum);
+  tag.Year = DecodeField(bytes, kYear);
+  tag.Comment = DecodeField(bytes, kComment);
+  tag.Genre = bytes[kGenreOffset];
+  return tag;
+}
+
+TagBytes EncodeTag(const TagRecord& tag) {
+  TagBytes bytes{};
+  EncodeField(bytes, kMarker, tag.Marker);
+  EncodeField(bytes, kTitle, tag.Title);
+  EncodeField(bytes, kArtist, tag.Artist);
+  EncodeField(bytes, kAlbum, tag.Album);
+  EncodeField(bytes, kYear, tag.Year);
+  EncodeField(bytes, kComment, tag.Comment);
+  bytes[kGenreOffset] = tag.Genre;
+  return bytes;
+}
+
+std::error_code ReadMarker(BlockFile& file, std::int64_t position, Text& marker) {
+  std::array<std::uint8_t, kMarkerWidth> bytes{};
+  if (position < 1) return std::make_error_code(std::errc::invalid_argument);
+  if (auto error = file.ReadAt(ToOffset(position), bytes)) return error;
+  marker.clear();
+  for (auto byte : bytes) marker.push_back(DecodeCp1251(byte));
+  return {};
+}
+
+std::error_code ReadTag(BlockFile& file, std::int64_t position, TagRecord& tag) {
+  TagBytes bytes{};
+  if (position < 1) return std::make_error_code(std::errc::invalid_argument);
+  if (auto error = file.ReadAt(ToOffset(position), bytes)) return error;
+  tag = DecodeTag(bytes);
+  return {};
+}
+
+std::error_code WriteTag(BlockFile& file, std::int64_t position, const TagRecord& tag) {
+  if (position < 1) return std::make_error_code(std::errc::invalid_argument);
+  const TagBytes bytes = EncodeTag(tag);
+  return file.WriteAt(ToOffset(position), bytes);
+}
+
+bool IsTagMarker(const Text& marker) { return marker == U"TAG"; }
+
+}  // namespace zorvint

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "tag/tag_record.h"
+
+namespace zorvint {
+
+// Fixed-width assignment: the field keeps its width; text is placed
+// left-justified, cut to the width or filled up with spaces.
+void SetFixed(Text& field, const Text& text);
+
+// Transliterates Title, Artist, Album, Year and Comment in place, filler
+// included; a field that grows loses its last characters. Marker and Genre
+// stay as read.
+void RecodeTag(TagRecord& tag);
+
+// Builds a tag from the name found in the source folder: «Artist - Title.mp3»
+// gives both fields, a name without "-" the title alone.
+TagRecord TagFromFileName(const Text& fileName);
+
+}  // namespace zorvint

@@ -1,0 +1,64 @@
+#include "translit/transliterate.h"
+
+#include <array>
+
+namespace zorvint {
+namespace {
+
+static_assert(CYRILLIC_LETTERS.size() == 60 && LATIN_LETTERS.size() == 60);
+
+// The eight letters that become more than one Latin character.
+struct LongReplacement {
+  char32_t letter;
+  std::u32string_view latin;
+};
+constexpr std::array<LongReplacement, 8> kLongReplacements = {{
+    {U'Ч', U"Ch"}, {U'Ш', U"Sh"}, {U'Щ', U"Sh'"}, {U'Я', U"Ya"},
+    {U'ч', U"ch"}, {U'ш', U"sh"}, {U'щ', U"sh'"}, {U'я', U"ya"},
+}};
+
+// Every letter the tables touch lies in U+0400..U+045F, except №. A lookup
+// built from the tables at compile time replaces the per-character search.
+constexpr char32_t kBlockStart = 0x0400;
+constexpr std::size_t kBlockSize = 0x60;
+constexpr char32_t kNumeroSign = U'№';
+
+using Replacement = std::u32string_view;
+
+constexpr Replacement Lookup(char32_t character) {
+  for (std::size_t k = 0; k < CYRILLIC_LETTERS.size(); ++k)
+    if (CYRILLIC_LETTERS[k] == character) return LATIN_LETTERS.substr(k, 1);
+  for (const auto& entry : kLongReplacements)
+    if (entry.letter == character) return entry.latin;
+  return {};
+}
+
+constexpr std::array<Replacement, kBlockSize> BuildBlockTable() {
+  std::array<Replacement, kBlockSize> table{};
+  for (std::size_t i = 0; i < kBlockSize; ++i) table[i] = Lookup(kBlockStart + static_cast<char32_t>(i));
+  return table;
+}
+
+constexpr std::array<Replacement, kBlockSize> kBlockTable = BuildBlockTable();
+constexpr Replacement kNumeroReplacement = Lookup(kNumeroSign);
+
+}  // namespace
+
+Text ЗОРВИНТ(const Text& text) {
+  Text result;
+  result.reserve(text.size() + text.size() / 2);
+  for (char32_t character : text) {
+    Replacement replacement;
+    if (character >= kBlockStart && character < kBlockStart + kBlockSize)
+      replacement = kBlockTable[character - kBlockStart];
+    else if (character == kNumeroSign)
+      replacement = kNumeroReplacement;
+    if (replacement.empty())
+      result.push_back(character);
+    else
+      result.append(replacement);
+  }
+  return result;
+}
+
+}  // namespace zorvint
