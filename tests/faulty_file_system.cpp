@@ -1,0 +1,95 @@
+#include "faulty_file_system.h"
+
+namespace zorvint::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+class FaultyOpenFile final : public OpenFile {
+ public:
+  FaultyOpenFile(std::unique_ptr<OpenFile> real, FaultyFileSystem& owner) : real_(std::move(real)), owner_(owner) {}
+
+  std::int64_t LengthWhenOpened() const override { return real_->LengthWhenOpened(); }
+
+  std::error_code ReadAt(std::int64_t offset, std::span<std::uint8_t> bytes) override {
+    if (owner_.Step("ReadAt")) return owner_.fault().error;
+    return real_->ReadAt(offset, bytes);
+  }
+
+  std::error_code WriteAt(std::int64_t offset, std::span<const std::uint8_t> bytes) override {
+    if (owner_.Step("WriteAt")) {
+      if (owner_.fault().shortWrite) (void)real_->WriteAt(offset, bytes.first(bytes.size() / 2));
+      return owner_.fault().error;
+    }
+    return real_->WriteAt(offset, bytes);
+  }
+
+  std::error_code Truncate(std::int64_t length) override {
+    if (owner_.Step("Truncate")) return owner_.fault().error;
+    return real_->Truncate(length);
+  }
+
+  // A close that fails has still closed the file, as on Linux.
+  std::error_code Close() override {
+    const bool fail = owner_.Step("Close");
+    const auto error = real_->Close();
+    return fail ? owner_.fault().error : error;
+  }
+
+ private:
+  std::unique_ptr<OpenFile> real_;
+  FaultyFileSystem& owner_;
+};
+
+}  // namespace
+
+bool FaultyFileSystem::Step(const char* operation) {
+  operations_.emplace_back(operation);
+  if (!fault_.onlyOperation.empty() && fault_.onlyOperation != operation) return false;
+  if (++counted_ != fault_.failAt) return false;
+  faultHappened_ = true;
+  return true;
+}
+
+std::error_code FaultyFileSystem::CheckFolder(const fs::path& folder) {
+  if (Step("CheckFolder")) return fault_.error;
+  return real_.CheckFolder(folder);
+}
+
+std::error_code FaultyFileSystem::ListFiles(const fs::path& folder, std::vector<fs::path>& names) {
+  if (Step("ListFiles")) return fault_.error;
+  return real_.ListFiles(folder, names);
+}
+
+std::error_code FaultyFileSystem::OpenForUpdate(const fs::path& file, std::unique_ptr<OpenFile>& opened) {
+  if (Step("OpenForUpdate")) return fault_.error;
+  std::unique_ptr<OpenFile> real;
+  if (auto error = real_.OpenForUpdate(file, real)) return error;
+  opened = std::make_unique<FaultyOpenFile>(std::move(real), *this);
+  return {};
+}
+
+std::error_code FaultyFileSystem::CopyToTemporary(const fs::path& source, const fs::path& folder,
+                                                  fs::path& temporary, std::unique_ptr<OpenFile>& opened) {
+  if (Step("CopyToTemporary")) return fault_.error;
+  std::unique_ptr<OpenFile> real;
+  if (auto error = real_.CopyToTemporary(source, folder, temporary, real)) return error;
+  opened = std::make_unique<FaultyOpenFile>(std::move(real), *this);
+  return {};
+}
+
+std::error_code FaultyFileSystem::Replace(const fs::path& from, const fs::path& to) {
+  if (Step("Replace")) return fault_.error;
+  return real_.Replace(from, to);
+}
+
+std::error_code FaultyFileSystem::Remove(const fs::path& file) {
+  if (Step("Remove")) return fault_.error;
+  return real_.Remove(file);
+}
+
+bool FaultyFileSystem::SameFile(const fs::path& first, const fs::path& second) {
+  return real_.SameFile(first, second);
+}
+
+}  // namespace zorvint::testing

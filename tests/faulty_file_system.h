@@ -1,0 +1,52 @@
+#pragma once
+
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "run/file_system.h"
+
+namespace zorvint::testing {
+
+// Wraps a real file system and counts every operation, its open files'
+// included. The operation whose number is failAt fails with error; with
+// shortWrite a failing write first places half of its bytes, as a write
+// cut off by a full disk does.
+struct Fault {
+  int failAt = 0;  // 1-based; 0 never fails
+  std::error_code error = std::make_error_code(std::errc::io_error);
+  bool shortWrite = false;
+  // Only operations of this name are counted when set ("WriteAt", ...).
+  std::string onlyOperation;
+};
+
+class FaultyFileSystem final : public FileSystem {
+ public:
+  FaultyFileSystem(FileSystem& real, Fault fault) : real_(real), fault_(std::move(fault)) {}
+
+  // The names of the operations seen so far, in order.
+  const std::vector<std::string>& operations() const { return operations_; }
+  bool faultHappened() const { return faultHappened_; }
+
+  std::error_code CheckFolder(const std::filesystem::path& folder) override;
+  std::error_code ListFiles(const std::filesystem::path& folder, std::vector<std::filesystem::path>& names) override;
+  std::error_code OpenForUpdate(const std::filesystem::path& file, std::unique_ptr<OpenFile>& opened) override;
+  std::error_code CopyToTemporary(const std::filesystem::path& source, const std::filesystem::path& folder,
+                                  std::filesystem::path& temporary, std::unique_ptr<OpenFile>& opened) override;
+  std::error_code Replace(const std::filesystem::path& from, const std::filesystem::path& to) override;
+  std::error_code Remove(const std::filesystem::path& file) override;
+  bool SameFile(const std::filesystem::path& first, const std::filesystem::path& second) override;
+
+  // True when this operation is the one to fail.
+  bool Step(const char* operation);
+  const Fault& fault() const { return fault_; }
+
+ private:
+  FileSystem& real_;
+  Fault fault_;
+  int counted_ = 0;
+  bool faultHappened_ = false;
+  std::vector<std::string> operations_;
+};
+
+}  // namespace zorvint::testing

@@ -1,0 +1,317 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+
+#include "faulty_file_system.h"
+#include "recording_sink.h"
+#include "run/recode_run.h"
+#include "temp_folder.h"
+
+namespace zorvint {
+namespace {
+
+using namespace zorvint::testing;
+namespace fs = std::filesystem;
+
+// «Ветер - Песня.mp3» and «Песня» in UTF-8 (names) and Windows-1251 (tags).
+const std::string kVeterPesnyaName = "\xD0\x92\xD0\xB5\xD1\x82\xD0\xB5\xD1\x80 - "
+                                     "\xD0\x9F\xD0\xB5\xD1\x81\xD0\xBD\xD1\x8F.mp3";
+const std::string kPesnya1251 = "\xCF\xE5\xF1\xED\xFF";
+const std::string kZhara = "\xD0\x96\xD0\xB0\xD1\x80\xD0\xB0.mp3";  // «Жара.mp3»
+const std::string kGara = "\xD0\x93\xD0\xB0\xD1\x80\xD0\xB0.mp3";   // «Гара.mp3»
+
+Text Padded(std::u32string_view text) {
+  Text field(text);
+  field.resize(30, U' ');
+  return field;
+}
+
+class RecodeRunTest : public ::testing::Test {
+ protected:
+  RecodeOptions CopyOptions() const { return {source.path(), output.path(), true, true}; }
+  RecodeOptions InPlaceOptions() const { return {source.path(), {}, false, true}; }
+
+  void Run(const RecodeOptions& options) { RecodeRun(options, sink); }
+
+  TempFolder source;
+  TempFolder output;
+  RecordingSink sink;
+};
+
+TEST_F(RecodeRunTest, CopyModeRecodesTheCopyUnderItsNewNameAndLeavesTheSource) {
+  const Bytes original = Concat(AudioBytes(3000), TagBlock(kPesnya1251, "\xC2\xE5\xF2\xE5\xF0", "Album"));
+  WriteFile(source / kVeterPesnyaName, original);
+
+  Run(CopyOptions());
+
+  EXPECT_EQ(ReadFile(source / kVeterPesnyaName), original);
+  EXPECT_EQ(FolderNames(output.path()), std::vector<std::string>{"Veter - Pesnya.mp3"});
+  EXPECT_EQ(ReadFile(output / "Veter - Pesnya.mp3"), Concat(AudioBytes(3000), TagBlock("Pesnya", "Veter", "Album")));
+  ASSERT_EQ(sink.rows.size(), 1u);
+  EXPECT_EQ(sink.rows[0], (ListRow{U"Veter - Pesnya.mp3", U"Pesnya", U"Veter", U"Album"}));
+  EXPECT_EQ(sink.copyGroup, std::vector<bool>{true});
+  EXPECT_EQ(sink.progress, (std::vector<std::pair<std::size_t, std::size_t>>{{1, 1}}));
+}
+
+TEST_F(RecodeRunTest, InPlaceChangesOnlyTheTagBlockAndKeepsTheName) {
+  WriteFile(source / kVeterPesnyaName, Concat(AudioBytes(3000), TagBlock(kPesnya1251, "", "", "1998", "", 17)));
+
+  Run(InPlaceOptions());
+
+  EXPECT_EQ(FolderNames(source.path()), std::vector<std::string>{kVeterPesnyaName});
+  EXPECT_EQ(ReadFile(source / kVeterPesnyaName), Concat(AudioBytes(3000), TagBlock("Pesnya", "", "", "1998", "", 17)));
+  ASSERT_EQ(sink.rows.size(), 1u);
+  EXPECT_EQ(sink.rows[0], (ListRow{U"Ветер - Песня.mp3", U"Pesnya", U"", U""}));
+  EXPECT_EQ(sink.copyGroup, std::vector<bool>{false});
+}
+
+TEST_F(RecodeRunTest, ABuiltTagIsAppendedAndEveryEarlierByteKept) {
+  const Bytes audio = AudioBytes(3'000'000);
+  WriteFile(source / kVeterPesnyaName, audio);
+
+  Run(InPlaceOptions());
+
+  const Bytes after = ReadFile(source / kVeterPesnyaName);
+  ASSERT_EQ(after.size(), 3'000'128u);
+  EXPECT_TRUE(std::equal(audio.begin(), audio.end(), after.begin()));
+  Bytes expectedTag = TagBlock("", "", "", "", "", 0);
+  const std::string fields = "Pesnya" + std::string(24, ' ') + "Veter" + std::string(25, ' ') + std::string(64, ' ');
+  std::copy(fields.begin(), fields.end(), expectedTag.begin() + 3);
+  EXPECT_EQ(Bytes(after.end() - 128, after.end()), expectedTag);
+  ASSERT_EQ(sink.rows.size(), 1u);
+  EXPECT_EQ(sink.rows[0], (ListRow{U"Ветер - Песня.mp3", Padded(U"Pesnya"), Padded(U"Veter"), Padded(U"")}));
+}
+
+TEST_F(RecodeRunTest, WithoutTagsFromNamesAFileWithoutATagKeepsEveryByte) {
+  const Bytes audio = AudioBytes(500);
+  WriteFile(source / "song.mp3", audio);
+  for (bool copy : {false, true}) {
+    SCOPED_TRACE(copy ? "copy mode" : "in place");
+    sink = {};
+    Run({source.path(), output.path(), copy, false});
+    EXPECT_EQ(ReadFile(source / "song.mp3"), audio);
+    ASSERT_EQ(sink.rows.size(), 1u);
+    EXPECT_EQ(sink.rows[0], (ListRow{U"song.mp3", U"", U"", U""}));
+  }
+  EXPECT_EQ(ReadFile(output / "song.mp3"), audio);
+}
+
+TEST_F(RecodeRunTest, ShortFilesHaveNoTagAndGetOneAppended) {
+  for (std::size_t size : {0u, 1u, 127u, 128u}) {
+    SCOPED_TRACE(size);
+    WriteFile(source / ("s" + std::to_string(size) + ".mp3"), AudioBytes(size));
+  }
+  WriteFile(source / "t128.mp3", TagBlock("\xC0"));
+
+  Run(InPlaceOptions());
+
+  for (std::size_t size : {0u, 1u, 127u, 128u}) {
+    SCOPED_TRACE(size);
+    const Bytes after = ReadFile(source / ("s" + std::to_string(size) + ".mp3"));
+    ASSERT_EQ(after.size(), size + 128);
+    EXPECT_EQ(Bytes(after.begin(), after.begin() + static_cast<long>(size)), AudioBytes(size));
+  }
+  EXPECT_EQ(ReadFile(source / "t128.mp3"), TagBlock("A"));
+  EXPECT_TRUE(sink.fileFailures.empty());
+}
+
+TEST_F(RecodeRunTest, NamesThatTransliterateAlikeGiveOneCopyOfTheLaterFile) {
+  WriteFile(source / kGara, Concat(AudioBytes(10), TagBlock("first")));
+  WriteFile(source / kZhara, Concat(AudioBytes(20), TagBlock("second")));
+
+  Run(CopyOptions());
+
+  EXPECT_EQ(sink.rowNames(), (std::vector<std::string>{"Gara.mp3", "Gara.mp3"}));
+  EXPECT_EQ(FolderNames(output.path()), std::vector<std::string>{"Gara.mp3"});
+  EXPECT_EQ(ReadFile(output / "Gara.mp3"), Concat(AudioBytes(20), TagBlock("second")));
+}
+
+TEST_F(RecodeRunTest, ASecondRunChangesNothing) {
+  WriteFile(source / kVeterPesnyaName, Concat(AudioBytes(100), TagBlock(kPesnya1251)));
+  WriteFile(source / "untagged.mp3", AudioBytes(100));
+  Run(InPlaceOptions());
+  const Bytes tagged = ReadFile(source / kVeterPesnyaName);
+  const Bytes built = ReadFile(source / "untagged.mp3");
+  ASSERT_EQ(built.size(), 228u);
+  struct stat before {};
+  ASSERT_EQ(::stat((source / "untagged.mp3").c_str(), &before), 0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+
+  Run(InPlaceOptions());
+
+  EXPECT_EQ(ReadFile(source / kVeterPesnyaName), tagged);
+  EXPECT_EQ(ReadFile(source / "untagged.mp3"), built);
+  struct stat after {};
+  ASSERT_EQ(::stat((source / "untagged.mp3").c_str(), &after), 0);
+  EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+  EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+  EXPECT_EQ(sink.rows.size(), 4u);
+  EXPECT_EQ(sink.rows[1], sink.rows[3]);
+}
+
+TEST_F(RecodeRunTest, OnlyOrdinaryMp3FilesInCaseInsensitiveOrder) {
+  for (const char* name : {"b.mp3", "A.MP3", "c.Mp3", ".hidden.mp3", "notes.txt", "mp3", "x.mp3.bak"})
+    WriteFile(source / name, AudioBytes(10));
+  fs::create_directory(source / "folder.mp3");
+  fs::create_symlink(source / "b.mp3", source / "link.mp3");
+  fs::create_symlink(source / "nowhere", source / "dangling.mp3");
+  fs::create_symlink(source / "loop.mp3", source / "loop.mp3");
+  ASSERT_EQ(::mkfifo((source / "fifo.mp3").c_str(), 0600), 0);
+
+  Run({source.path(), {}, false, false});
+
+  EXPECT_EQ(sink.rowNames(), (std::vector<std::string>{"A.MP3", "b.mp3", "c.Mp3", "link.mp3"}));
+  EXPECT_TRUE(sink.fileFailures.empty());
+}
+
+TEST_F(RecodeRunTest, AMissingOrEmptyFolderStopsTheRunBeforeAnyFile) {
+  WriteFile(source / "a.mp3", AudioBytes(10));
+  WriteFile(source / "plain-file", AudioBytes(10));
+  struct Case {
+    const char* name;
+    RecodeOptions options;
+    RunFailureKind kind;
+    fs::path folder;
+  };
+  const fs::path missing = source / "missing";
+  const Case kCases[] = {
+      {"empty source", {"", output.path(), false, true}, RunFailureKind::SourceFolderEmpty, {}},
+      {"missing source", {missing, output.path(), false, true}, RunFailureKind::SourceFolderMissing, missing},
+      {"source is a file", {source / "plain-file", {}, false, true}, RunFailureKind::SourceFolderMissing,
+       source / "plain-file"},
+      {"empty output in copy mode", {source.path(), "", true, true}, RunFailureKind::OutputFolderEmpty, {}},
+      {"missing output in copy mode", {source.path(), missing, true, true}, RunFailureKind::OutputFolderMissing,
+       missing},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    sink = {};
+    Run(c.options);
+    ASSERT_EQ(sink.runFailures.size(), 1u);
+    EXPECT_EQ(sink.runFailures[0].kind, c.kind);
+    EXPECT_EQ(sink.runFailures[0].folder, c.folder);
+    EXPECT_TRUE(sink.rows.empty());
+    EXPECT_TRUE(sink.progress.empty());
+    EXPECT_EQ(ReadFile(source / "a.mp3"), AudioBytes(10));
+  }
+  EXPECT_FALSE(fs::exists(missing));
+}
+
+TEST_F(RecodeRunTest, CopyOntoItselfRecodesInPlace) {
+  WriteFile(source / "latin.mp3", Concat(AudioBytes(50), TagBlock("\xC0")));
+  fs::create_directory_symlink(source.path(), output / "same");
+  for (const fs::path& target : {source.path(), output / "same"}) {
+    SCOPED_TRACE(target.string());
+    sink = {};
+    Run({source.path(), target, true, true});
+    EXPECT_EQ(FolderNames(source.path()), std::vector<std::string>{"latin.mp3"});
+    EXPECT_EQ(ReadFile(source / "latin.mp3"), Concat(AudioBytes(50), TagBlock("A")));
+    EXPECT_EQ(sink.rowNames(), std::vector<std::string>{"latin.mp3"});
+  }
+}
+
+TEST_F(RecodeRunTest, CopyIntoTheSourceFolderNeverReplacesASourceFile) {
+  WriteFile(source / kZhara, Concat(AudioBytes(10), TagBlock("zhara")));
+  WriteFile(source / "Gara.mp3", Concat(AudioBytes(10), TagBlock("gara")));
+  WriteFile(source / kVeterPesnyaName, Concat(AudioBytes(10), TagBlock("veter")));
+
+  Run({source.path(), source.path(), true, true});
+
+  EXPECT_EQ(ReadFile(source / "Gara.mp3"), Concat(AudioBytes(10), TagBlock("gara")));
+  EXPECT_EQ(ReadFile(source / kZhara), Concat(AudioBytes(10), TagBlock("zhara")));
+  EXPECT_EQ(ReadFile(source / "Veter - Pesnya.mp3"), Concat(AudioBytes(10), TagBlock("veter")));
+  ASSERT_EQ(sink.fileFailures.size(), 1u);
+  EXPECT_EQ(sink.fileFailures[0].kind, FileFailureKind::WouldReplaceSource);
+  EXPECT_EQ(sink.fileFailures[0].name, U"Жара.mp3");
+  EXPECT_EQ(sink.rowNames(), (std::vector<std::string>{"Gara.mp3", "Veter - Pesnya.mp3"}));
+}
+
+TEST_F(RecodeRunTest, TheSinkCanStopTheRunBetweenFiles) {
+  for (const char* name : {"1.mp3", "2.mp3", "3.mp3"}) WriteFile(source / name, AudioBytes(10));
+  sink.stopAfter = 2;
+  Run(InPlaceOptions());
+  EXPECT_EQ(sink.rowNames(), (std::vector<std::string>{"1.mp3", "2.mp3"}));
+  EXPECT_EQ(ReadFile(source / "3.mp3"), AudioBytes(10));
+  EXPECT_EQ(sink.progress.back(), (std::pair<std::size_t, std::size_t>{2, 3}));
+}
+
+TEST_F(RecodeRunTest, ANameTooLongForTheFileSystemFailsThatFileOnly) {
+  std::string name;
+  for (int i = 0; i < 120; ++i) name += "\xD0\xA9";  // Щ, which becomes three letters
+  name += ".mp3";
+  WriteFile(source / name, Concat(AudioBytes(10), TagBlock("x")));
+  WriteFile(source / "ok.mp3", Concat(AudioBytes(10), TagBlock("\xC0")));
+
+  Run(CopyOptions());
+
+  ASSERT_EQ(sink.fileFailures.size(), 1u);
+  EXPECT_EQ(sink.fileFailures[0].kind, FileFailureKind::NameTooLong);
+  EXPECT_EQ(sink.fileFailures[0].error, std::errc::filename_too_long);
+  EXPECT_EQ(sink.rowNames(), std::vector<std::string>{"ok.mp3"});
+  EXPECT_EQ(FolderNames(output.path()), std::vector<std::string>{"ok.mp3"});
+}
+
+// Faults made through the file layer: a write that root could still make.
+class RecodeRunFaultTest : public RecodeRunTest {
+ protected:
+  void RunWithFault(const RecodeOptions& options, Fault fault) {
+    const auto real = MakeNativeFileSystem();
+    FaultyFileSystem faulty(*real, std::move(fault));
+    RecodeRun(options, sink, faulty);
+    ASSERT_TRUE(faulty.faultHappened());
+  }
+};
+
+TEST_F(RecodeRunFaultTest, AFileThatCannotBeOpenedIsToldAndTheRunGoesOn) {
+  WriteFile(source / "a.mp3", Concat(AudioBytes(10), TagBlock("\xC0")));
+  WriteFile(source / "b.mp3", Concat(AudioBytes(10), TagBlock("\xC1")));
+
+  RunWithFault(InPlaceOptions(), {1, std::make_error_code(std::errc::permission_denied), false, "OpenForUpdate"});
+
+  ASSERT_EQ(sink.fileFailures.size(), 1u);
+  EXPECT_EQ(sink.fileFailures[0].kind, FileFailureKind::OpenFailed);
+  EXPECT_EQ(sink.fileFailures[0].name, U"a.mp3");
+  EXPECT_EQ(sink.fileFailures[0].error, std::errc::permission_denied);
+  EXPECT_EQ(ReadFile(source / "a.mp3"), Concat(AudioBytes(10), TagBlock("\xC0")));
+  EXPECT_EQ(ReadFile(source / "b.mp3"), Concat(AudioBytes(10), TagBlock("B")));
+  EXPECT_EQ(sink.rowNames(), std::vector<std::string>{"b.mp3"});
+  EXPECT_EQ(sink.progress.size(), 2u);
+}
+
+TEST_F(RecodeRunFaultTest, AShortWriteLeavesTheFileAsItWas) {
+  const Bytes tagged = Concat(AudioBytes(300), TagBlock("\xC0\xC1\xC2\xC3"));
+  const Bytes untagged = AudioBytes(300);
+  struct Case {
+    const char* name;
+    bool copy;
+    Bytes before;
+  };
+  const Case kCases[] = {
+      {"in place, recoded tag", false, tagged},
+      {"in place, built tag", false, untagged},
+      {"copy, recoded tag", true, tagged},
+      {"copy, built tag", true, untagged},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    sink = {};
+    WriteFile(source / "a.mp3", c.before);
+    WriteFile(output / "a.mp3", BytesOf("an earlier copy"));
+
+    RunWithFault({source.path(), output.path(), c.copy, true},
+                 {1, std::make_error_code(std::errc::no_space_on_device), true, "WriteAt"});
+
+    ASSERT_EQ(sink.fileFailures.size(), 1u);
+    EXPECT_EQ(sink.fileFailures[0].kind, FileFailureKind::WriteFailed);
+    EXPECT_TRUE(sink.rows.empty());
+    EXPECT_EQ(ReadFile(source / "a.mp3"), c.before);
+    EXPECT_EQ(FolderNames(output.path()), std::vector<std::string>{"a.mp3"});
+    EXPECT_EQ(ReadFile(output / "a.mp3"), BytesOf("an earlier copy"));
+  }
+}
+
+}  // namespace
+}  // namespace zorvint

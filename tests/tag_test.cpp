@@ -1,0 +1,199 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "tag/tag_block.h"
+#include "tag/tag_rules.h"
+#include "translit/encoding.h"
+
+namespace zorvint {
+namespace {
+
+// A file held in memory, for the block operations' positions.
+class MemoryFile final : public BlockFile {
+ public:
+  explicit MemoryFile(std::vector<std::uint8_t> bytes) : bytes(std::move(bytes)) {}
+  std::error_code ReadAt(std::int64_t offset, std::span<std::uint8_t> out) override {
+    if (offset < 0 || static_cast<std::size_t>(offset) + out.size() > bytes.size())
+      return std::make_error_code(std::errc::io_error);
+    std::copy_n(bytes.begin() + offset, out.size(), out.begin());
+    return {};
+  }
+  std::error_code WriteAt(std::int64_t offset, std::span<const std::uint8_t> in) override {
+    if (offset < 0) return std::make_error_code(std::errc::invalid_argument);
+    if (static_cast<std::size_t>(offset) + in.size() > bytes.size()) bytes.resize(offset + in.size());
+    std::copy(in.begin(), in.end(), bytes.begin() + offset);
+    return {};
+  }
+  std::vector<std::uint8_t> bytes;
+};
+
+TagBytes BlockOf(const std::string& bytes) {
+  TagBytes block{};
+  std::copy_n(bytes.begin(), std::min(bytes.size(), block.size()), block.begin());
+  return block;
+}
+
+// Fields are given as Windows-1251 bytes; unset bytes are 0.
+std::string Field(std::string text, std::size_t width) {
+  text.resize(width, '\0');
+  return text;
+}
+
+std::string Block(const std::string& title, const std::string& artist, const std::string& album,
+                  const std::string& year, const std::string& comment, char genre) {
+  return "TAG" + Field(title, 30) + Field(artist, 30) + Field(album, 30) + Field(year, 4) + Field(comment, 30) +
+         std::string(1, genre);
+}
+
+std::string Repeat(const std::string& text, int times) {
+  std::string result;
+  for (int i = 0; i < times; ++i) result += text;
+  return result;
+}
+
+std::string Recoded(const std::string& block) {
+  TagRecord tag = DecodeTag(BlockOf(block));
+  RecodeTag(tag);
+  const TagBytes out = EncodeTag(tag);
+  return std::string(out.begin(), out.end());
+}
+
+TEST(TagBlock, EveryByteOfABlockRoundTrips) {
+  std::string block = "TAG";
+  for (int i = 3; i < 128; ++i) block.push_back(static_cast<char>((i * 37 + 0x98) % 256));
+  block[10] = '\x98';
+  block[11] = '\0';
+  const TagBytes bytes = BlockOf(block);
+  EXPECT_EQ(EncodeTag(DecodeTag(bytes)), bytes);
+}
+
+TEST(TagBlock, FieldsAtTheirOffsets) {
+  const TagRecord tag = DecodeTag(BlockOf(Block("Title", "Artist", "Album", "1998", "Comment", '\x11')));
+  EXPECT_EQ(tag.Marker, U"TAG");
+  EXPECT_EQ(tag.Title.substr(0, 6), std::u32string(U"Title\0", 6));
+  EXPECT_EQ(tag.Artist.substr(0, 6), U"Artist");
+  EXPECT_EQ(tag.Album.substr(0, 5), U"Album");
+  EXPECT_EQ(tag.Year, U"1998");
+  EXPECT_EQ(tag.Comment.substr(0, 7), U"Comment");
+  EXPECT_EQ(tag.Genre, 0x11);
+  EXPECT_EQ(tag.Title.size(), 30u);
+}
+
+TEST(TagBlock, ReadsAndWritesAtOneBasedPositions) {
+  std::vector<std::uint8_t> bytes(200, 'x');
+  const TagBytes block = BlockOf(Block("A", "B", "C", "2000", "D", 7));
+  std::copy(block.begin(), block.end(), bytes.end() - 128);
+  MemoryFile file(bytes);
+  const std::int64_t position = TagPosition(200);
+  EXPECT_EQ(position, 73);
+
+  Text marker;
+  ASSERT_FALSE(ReadMarker(file, position, marker));
+  EXPECT_EQ(marker, U"TAG");
+  TagRecord tag;
+  ASSERT_FALSE(ReadTag(file, position, tag));
+  EXPECT_EQ(EncodeTag(tag), block);
+
+  ASSERT_FALSE(WriteTag(file, 201, tag));  // right after the last byte
+  ASSERT_EQ(file.bytes.size(), 328u);
+  EXPECT_TRUE(std::equal(block.begin(), block.end(), file.bytes.begin() + 200));
+  EXPECT_TRUE(std::all_of(file.bytes.begin(), file.bytes.begin() + 72, [](auto b) { return b == 'x'; }));
+}
+
+TEST(TagBlock, NothingBeforeTheFirstByte) {
+  MemoryFile file(std::vector<std::uint8_t>(100, 'x'));
+  EXPECT_FALSE(HasRoomForTag(127));
+  EXPECT_TRUE(HasRoomForTag(128));
+  Text marker;
+  TagRecord tag;
+  EXPECT_TRUE(ReadMarker(file, TagPosition(100), marker));
+  EXPECT_TRUE(ReadTag(file, TagPosition(100), tag));
+  EXPECT_TRUE(WriteTag(file, 0, tag));
+  EXPECT_EQ(file.bytes, std::vector<std::uint8_t>(100, 'x'));
+}
+
+TEST(TagBlock, OnlyExactTagIsAMarker) {
+  EXPECT_TRUE(IsTagMarker(U"TAG"));
+  for (const Text& other : {Text(U"tag"), Text(U"TAg"), Text(U"TA "), Text(U"ID3")}) EXPECT_FALSE(IsTagMarker(other));
+}
+
+TEST(SetFixed, CutsAndPads) {
+  Text field(4, U'x');
+  SetFixed(field, U"ab");
+  EXPECT_EQ(field, U"ab  ");
+  SetFixed(field, U"abcdef");
+  EXPECT_EQ(field, U"abcd");
+  SetFixed(field, U"");
+  EXPECT_EQ(field, U"    ");
+}
+
+TEST(RecodeTag, Blocks) {
+  const std::string latin28(28, 'q');
+  struct Case {
+    const char* name;
+    std::string before, after;
+  };
+  const Case kCases[] = {
+      {"code-0 filler stays, the letters before it change",
+       Block("\xCF\xE5\xF1\xED\xFF", "", "", "", "", 0),  // «Песня»
+       Block("Pesnya", "", "", "", "", 0)},
+      {"a field that grows loses its last characters", Block(latin28 + "\xE0\xFF", "", "", "", "", 0),  // «ая»
+       Block(latin28 + "ay", "", "", "", "", 0)},
+      {"every text field is recoded; year and genre stay",
+       Block("\xC0", "\xC1", "\xC2", "1998", "\xD9", '\x7F'),  // А Б В, Щ
+       Block("A", "B", "V", "1998", "Sh'", '\x7F')},
+      {"a 30-character comment is recoded to its last byte", Block("", "", "", "", std::string(30, '\xF7'), 0),
+       Block("", "", "", "", Repeat("ch", 15), 0)},
+      {"ID3v1.1: the track number survives a growing comment",
+       Block("", "", "", "", std::string(27, 'c') + "\xDF" + std::string("\0\x05", 2), 0),  // «Я», track 5
+       Block("", "", "", "", std::string(27, 'c') + "Y" + std::string("\0\x05", 2), 0)},
+      {"0x98 and other non-letters come back unchanged", Block("\x98\x97\xAB\xBB", "", "", "", "", 0),
+       Block("\x98\x97\xAB\xBB", "", "", "", "", 0)},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Recoded(c.before), c.after);
+    EXPECT_EQ(Recoded(c.after), c.after) << "recoding twice equals recoding once";
+  }
+}
+
+TEST(TagFromFileName, Names) {
+  struct Case {
+    std::u32string_view name, artist, title;
+  };
+  constexpr Case kCases[] = {
+      {U"Ветер - Звезда.mp3", U"Veter", U"Zvezda"},
+      {U"A - B - C.mp3", U"A", U"B"},
+      {U"- Solo.mp3", U"", U"Solo"},
+      {U"Name -.mp3", U"Name", U""},
+      {U"Просто песня.mp3", U"", U"Prosto pesnya"},
+      {U".mp3", U"", U""},
+      {U"\tTab - Song \t.MP3", U"\tTab", U"Song \t"},
+      {U"Щщщщщщщщщщщ.mp3", U"", U"Sh'sh'sh'sh'sh'sh'sh'sh'sh'sh'"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(EncodeUtf8(Text(c.name)));
+    const TagRecord tag = TagFromFileName(Text(c.name));
+    Text artist(30, U' '), title(30, U' ');
+    SetFixed(artist, Text(c.artist));
+    SetFixed(title, Text(c.title));
+    EXPECT_EQ(EncodeUtf8(tag.Artist), EncodeUtf8(artist));
+    EXPECT_EQ(EncodeUtf8(tag.Title), EncodeUtf8(title));
+    EXPECT_EQ(tag.Marker, U"TAG");
+    EXPECT_EQ(tag.Album, Text(30, U' '));
+    EXPECT_EQ(tag.Comment, Text(30, U' '));
+    EXPECT_EQ(tag.Year, Text(4, U' '));
+    EXPECT_EQ(tag.Genre, 0);
+  }
+}
+
+TEST(TagFromFileName, CharactersWithoutAWindows1251ByteAreWrittenAsQuestionMarks) {
+  const TagBytes block = EncodeTag(TagFromFileName(U"Åsa - 中.mp3"));
+  EXPECT_EQ(std::string(block.begin() + 3, block.begin() + 4), "?");
+  EXPECT_EQ(std::string(block.begin() + 33, block.begin() + 36), "?sa");
+}
+
+}  // namespace
+}  // namespace zorvint

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace zorvint::testing {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// A fresh folder under the system's temporary folder, removed with all it
+// holds when the object goes.
+class TempFolder {
+ public:
+  TempFolder();
+  ~TempFolder();
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+
+  const std::filesystem::path& path() const { return path_; }
+  std::filesystem::path operator/(const std::filesystem::path& name) const { return path_ / name; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+void WriteFile(const std::filesystem::path& file, const Bytes& bytes);
+Bytes ReadFile(const std::filesystem::path& file);
+
+// Bytes of a string literal, without its closing zero.
+Bytes BytesOf(const std::string& text);
+
+// Audio-like bytes that never contain "TAG".
+Bytes AudioBytes(std::size_t size);
+
+// A 128-byte ID3v1 block from fields given as Windows-1251 bytes.
+Bytes TagBlock(const std::string& title, const std::string& artist = {}, const std::string& album = {},
+               const std::string& year = {}, const std::string& comment = {}, std::uint8_t genre = 0);
+
+Bytes Concat(Bytes first, const Bytes& second);
+
+// The names of a folder's entries, sorted.
+std::vector<std::string> FolderNames(const std::filesystem::path& folder);
+
+}  // namespace zorvint::testing

@@ -1,0 +1,107 @@
+#include <gtest/gtest.h>
+
+#include "translit/encoding.h"
+#include "translit/transliterate.h"
+
+namespace zorvint {
+namespace {
+
+std::string Utf8(const Text& text) { return EncodeUtf8(text); }
+
+TEST(Transliterate, EveryRussianLetterAndTheNumeroSign) {
+  struct Case {
+    char32_t letter;
+    std::u32string_view latin;
+  };
+  constexpr Case kCases[] = {
+      {U'А', U"A"}, {U'Б', U"B"}, {U'В', U"V"}, {U'Г', U"G"},   {U'Д', U"D"},  {U'Е', U"E"},  {U'Ё', U"E"},
+      {U'Ж', U"G"}, {U'З', U"Z"}, {U'И', U"I"}, {U'Й', U"'"},   {U'К', U"K"},  {U'Л', U"L"},  {U'М', U"M"},
+      {U'Н', U"N"}, {U'О', U"O"}, {U'П', U"P"}, {U'Р', U"R"},   {U'С', U"S"},  {U'Т', U"T"},  {U'У', U"Y"},
+      {U'Ф', U"F"}, {U'Х', U"X"}, {U'Ц', U"S"}, {U'Ч', U"Ch"},  {U'Ш', U"Sh"}, {U'Щ', U"Sh'"}, {U'Ъ', U"'"},
+      {U'Ы', U"I"}, {U'Ь', U"'"}, {U'Э', U"E"}, {U'Ю', U"U"},   {U'Я', U"Ya"},
+      {U'а', U"a"}, {U'б', U"b"}, {U'в', U"v"}, {U'г', U"g"},   {U'д', U"d"},  {U'е', U"e"},  {U'ё', U"e"},
+      {U'ж', U"g"}, {U'з', U"z"}, {U'и', U"i"}, {U'й', U"'"},   {U'к', U"k"},  {U'л', U"l"},  {U'м', U"m"},
+      {U'н', U"n"}, {U'о', U"o"}, {U'п', U"p"}, {U'р', U"r"},   {U'с', U"s"},  {U'т', U"t"},  {U'у', U"u"},
+      {U'ф', U"f"}, {U'х', U"x"}, {U'ц', U"s"}, {U'ч', U"ch"},  {U'ш', U"sh"}, {U'щ', U"sh'"}, {U'ъ', U"'"},
+      {U'ы', U"i"}, {U'ь', U"'"}, {U'э', U"e"}, {U'ю', U"u"},   {U'я', U"ya"}, {U'№', U"N"},
+  };
+  static_assert(std::size(kCases) == 67);
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(Utf8(Text(1, c.letter)));
+    EXPECT_EQ(Utf8(ЗОРВИНТ(Text(1, c.letter))), Utf8(Text(c.latin)));
+  }
+}
+
+TEST(Transliterate, Texts) {
+  struct Case {
+    const char* name;
+    std::u32string_view input, expected;
+  };
+  constexpr Case kCases[] = {
+      {"empty", U"", U""},
+      {"punctuation and digits pass", U"Ветер - Песня 2.mp3", U"Veter - Pesnya 2.mp3"},
+      {"Щ grows by two", U"Щука", U"Sh'uka"},
+      {"Ч and Й", U"ЧАЙ", U"ChA'"},
+      {"numero", U"№5", U"N5"},
+      {"Ё and Ж", U"Ёжик", U"Egik"},
+      {"hard sign and ё", U"Объём", U"Ob'em"},
+      {"upper У is Y", U"Уха", U"Yxa"},
+      {"lower у is u", U"уха", U"uxa"},
+      {"Ц and ы", U"Цветы", U"Sveti"},
+      {"other Cyrillic letters pass", U"Їжак ЄІҐЎ", U"Їgak ЄІҐЎ"},
+      {"control characters pass", std::u32string_view(U"а\0\x01\t\x7f", 5), std::u32string_view(U"a\0\x01\t\x7f", 5)},
+      {"no normalisation of a combining breve", U"И\u0306", U"I\u0306"},
+      {"Latin text is unchanged", U"Hello, World! 'x'", U"Hello, World! 'x'"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const Text input(c.input);
+    const Text kept = input;
+    EXPECT_EQ(Utf8(ЗОРВИНТ(input)), Utf8(Text(c.expected)));
+    EXPECT_EQ(input, kept);
+  }
+}
+
+TEST(Cp1251, EveryByteRoundTrips) {
+  std::string all;
+  for (int byte = 0; byte < 256; ++byte) all.push_back(static_cast<char>(byte));
+  const Text text = DecodeCp1251(all);
+  ASSERT_EQ(text.size(), 256u);
+  EXPECT_EQ(EncodeCp1251(text), all);
+  EXPECT_EQ(text[0x98], U'\u0098');
+}
+
+TEST(Cp1251, KnownLetters) {
+  EXPECT_EQ(DecodeCp1251(0xC0), U'А');
+  EXPECT_EQ(DecodeCp1251(0xFF), U'я');
+  EXPECT_EQ(DecodeCp1251(0xA8), U'Ё');
+  EXPECT_EQ(DecodeCp1251(0xB8), U'ё');
+  EXPECT_EQ(DecodeCp1251(0xB9), U'№');
+  EXPECT_EQ(DecodeCp1251(0x88), U'€');
+}
+
+TEST(Cp1251, CharactersWithoutAByteBecomeQuestionMarks) {
+  EXPECT_EQ(EncodeCp1251(Text(U"Åé中😀")), "????");
+  EXPECT_EQ(EncodeCp1251(Text(U"Ї№")), "\xAF\xB9");
+}
+
+TEST(FileNames, Utf8FirstThenWindows1251) {
+  EXPECT_EQ(DecodeFileName("\xD0\x92\xD0\xB5\xD1\x82\xD0\xB5\xD1\x80.mp3"), U"Ветер.mp3");
+  EXPECT_EQ(DecodeFileName("\xC2\xE5\xF2\xE5\xF0.mp3"), U"Ветер.mp3");
+  // Invalid UTF-8 of every kind falls back: a lone continuation byte, an
+  // overlong form, a surrogate, and a sequence cut short.
+  EXPECT_EQ(DecodeFileName("\x80"), U"Ђ");
+  EXPECT_EQ(DecodeFileName("\xC0\xAF"), U"АЇ");
+  EXPECT_EQ(DecodeFileName("\xED\xA0\x80"), U"н\u00A0Ђ");
+  EXPECT_EQ(DecodeFileName("a\xD0"), U"aР");
+}
+
+TEST(Utf8, RoundTripsEveryPlane) {
+  const Text text = U"A\u00e9\u0416\u2116\U0001F600";
+  const std::string bytes = EncodeUtf8(text);
+  EXPECT_EQ(bytes, "A\xC3\xA9\xD0\x96\xE2\x84\x96\xF0\x9F\x98\x80");
+  EXPECT_EQ(DecodeUtf8(bytes), text);
+}
+
+}  // namespace
+}  // namespace zorvint
