@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <fstream>
 #include <thread>
 
 #include "faulty_file_system.h"
@@ -252,6 +253,31 @@ TEST_F(RecodeRunTest, ANameTooLongForTheFileSystemFailsThatFileOnly) {
   EXPECT_EQ(sink.fileFailures[0].error, std::errc::filename_too_long);
   EXPECT_EQ(sink.rowNames(), std::vector<std::string>{"ok.mp3"});
   EXPECT_EQ(FolderNames(output.path()), std::vector<std::string>{"ok.mp3"});
+}
+
+TEST_F(RecodeRunTest, FilesOf2GiBAndMoreWork) {
+  // Sparse, so the test costs no disk: only the block at the end is real.
+  constexpr std::uintmax_t kLength = (std::uintmax_t{5} << 30) + 7;
+  const fs::path file = source / "big.mp3";
+  WriteFile(file, {});
+  fs::resize_file(file, kLength - 128);
+  {
+    std::ofstream out(file, std::ios::binary | std::ios::app);
+    const Bytes block = TagBlock("\xC0");
+    out.write(reinterpret_cast<const char*>(block.data()), 128);
+  }
+  ASSERT_EQ(fs::file_size(file), kLength);
+
+  Run(InPlaceOptions());
+
+  ASSERT_EQ(sink.rows.size(), 1u);
+  EXPECT_EQ(sink.rows[0].Title, U"A");
+  ASSERT_EQ(fs::file_size(file), kLength);
+  std::ifstream in(file, std::ios::binary);
+  in.seekg(static_cast<std::streamoff>(kLength - 128));
+  Bytes tail(128);
+  in.read(reinterpret_cast<char*>(tail.data()), 128);
+  EXPECT_EQ(tail, TagBlock("A"));
 }
 
 // Faults made through the file layer: a write that root could still make.
