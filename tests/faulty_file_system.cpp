@@ -46,8 +46,11 @@ class FaultyOpenFile final : public OpenFile {
 bool FaultyFileSystem::Step(const char* operation) {
   operations_.emplace_back(operation);
   if (!fault_.onlyOperation.empty() && fault_.onlyOperation != operation) return false;
-  if (++counted_ != fault_.failAt) return false;
+  ++counted_;
+  if (fault_.failAt == 0 || counted_ < fault_.failAt) return false;
+  if (counted_ > fault_.failAt && !fault_.persistent) return false;
   faultHappened_ = true;
+  failedOperations_.emplace_back(operation);
   return true;
 }
 

@@ -11,13 +11,16 @@ namespace zorvint::testing {
 // Wraps a real file system and counts every operation, its open files'
 // included. The operation whose number is failAt fails with error; with
 // shortWrite a failing write first places half of its bytes, as a write
-// cut off by a full disk does.
+// cut off by a full disk does. A persistent fault fails every counted
+// operation from failAt on, as a device that went away does; it shows what
+// is left when undoing a failed step fails too.
 struct Fault {
   int failAt = 0;  // 1-based; 0 never fails
   std::error_code error = std::make_error_code(std::errc::io_error);
   bool shortWrite = false;
   // Only operations of this name are counted when set ("WriteAt", ...).
   std::string onlyOperation;
+  bool persistent = false;
 };
 
 class FaultyFileSystem final : public FileSystem {
@@ -27,6 +30,8 @@ class FaultyFileSystem final : public FileSystem {
   // The names of the operations seen so far, in order.
   const std::vector<std::string>& operations() const { return operations_; }
   bool faultHappened() const { return faultHappened_; }
+  // The names of the operations that were made to fail, in order.
+  const std::vector<std::string>& failedOperations() const { return failedOperations_; }
 
   std::error_code CheckFolder(const std::filesystem::path& folder) override;
   std::error_code ListFiles(const std::filesystem::path& folder, std::vector<std::filesystem::path>& names) override;
@@ -47,6 +52,7 @@ class FaultyFileSystem final : public FileSystem {
   int counted_ = 0;
   bool faultHappened_ = false;
   std::vector<std::string> operations_;
+  std::vector<std::string> failedOperations_;
 };
 
 }  // namespace zorvint::testing

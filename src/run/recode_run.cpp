@@ -18,6 +18,8 @@ namespace fs = std::filesystem;
 struct Failure {
   FileFailureKind kind;
   std::error_code error;
+  std::error_code undoError = {};
+  fs::path leftover = {};
 };
 using StepResult = std::optional<Failure>;
 
@@ -52,20 +54,16 @@ StepResult RecodeWorkFile(OpenFile& file, const Text& sourceName, bool tagsFromN
       // An unchanged block is not written, so a second run changes nothing,
       // not even a modification time.
       if (tag == original) return std::nullopt;
-      if (auto error = WriteTag(file, position, tag)) {
-        (void)WriteTag(file, position, original);
-        return Failure{FileFailureKind::WriteFailed, error};
-      }
+      if (auto error = WriteTag(file, position, tag))
+        return Failure{FileFailureKind::WriteFailed, error, WriteTag(file, position, original)};
       return std::nullopt;
     }
   }
   if (!tagsFromNames) return std::nullopt;
   const TagRecord tag = TagFromFileName(sourceName);
   FillRow(row, tag);
-  if (auto error = WriteTag(file, length + 1, tag)) {
-    (void)file.Truncate(length);
-    return Failure{FileFailureKind::WriteFailed, error};
-  }
+  if (auto error = WriteTag(file, length + 1, tag))
+    return Failure{FileFailureKind::WriteFailed, error, file.Truncate(length)};
   return std::nullopt;
 }
 
@@ -128,7 +126,7 @@ class Run {
       result = RecodeInPlace(source, file.text, row);
     }
     if (result)
-      sink_.FileFailed({result->kind, file.text, result->error});
+      sink_.FileFailed({result->kind, file.text, result->error, result->undoError, result->leftover});
     else
       sink_.AddRow(row);
   }
@@ -163,7 +161,11 @@ class Run {
                                                                : FileFailureKind::CopyFailed,
                          error};
     }
-    if (result) (void)fileSystem_.Remove(temporary);
+    // Undoing inside the temporary copy does not matter once it is gone.
+    if (result) {
+      result->undoError = fileSystem_.Remove(temporary);
+      if (result->undoError) result->leftover = temporary;
+    }
     return result;
   }
 

@@ -39,6 +39,12 @@ struct FileFailure {
   FileFailureKind kind;
   Text name;             // the name as found in the source folder
   std::error_code error; // the system's reason
+  // Empty unless undoing the failed step failed too: in place, the old block
+  // could not be written back or the appended one cut off, so the tag block
+  // may be half written; in copy mode, the temporary copy could not be
+  // removed and stays as leftover.
+  std::error_code undoError = {};
+  std::filesystem::path leftover = {};
 };
 
 // The window's side of a run. Each file ends in exactly one AddRow or one

@@ -1,0 +1,297 @@
+// Every operation of a run made to fail in turn, through the file layer.
+// A fault-free run of each scenario first counts the operations and marks
+// where each file's step begins and ends; then the run is repeated once for
+// each operation, with that one failing, on fresh folders, and what is on
+// disk and what the sink heard is checked against the run's promise.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <optional>
+
+#include "faulty_file_system.h"
+#include "hooked_sink.h"
+#include "run/recode_run.h"
+#include "temp_folder.h"
+#include "translit/encoding.h"
+
+namespace zorvint {
+namespace {
+
+using namespace zorvint::testing;
+namespace fs = std::filesystem;
+
+struct FileCase {
+  std::string name;      // in the source folder, UTF-8
+  std::string copyName;  // its copy's name
+  Bytes before;
+};
+
+struct Scenario {
+  const char* name;
+  bool copy;
+  bool tagsFromNames;
+  std::vector<FileCase> files;
+};
+
+struct Variant {
+  const char* name;
+  std::errc error;
+  bool shortWrite;  // only meaningful when a write fails
+  bool persistent;
+};
+
+// The run as a test sees it: what the sink heard, every operation and the
+// ones that failed, and how many operations were done when each file ended.
+struct Outcome {
+  RecordingSink sink;
+  std::vector<std::string> operations;
+  std::vector<std::string> failed;
+  std::vector<std::size_t> stepEnds;
+};
+
+const std::string kPesnya1251 = "\xCF\xE5\xF1\xED\xFF";          // «Песня»
+const std::string kVeter1251 = "\xC2\xE5\xF2\xE5\xF0";           // «Ветер»
+const std::string kZvezda1251 = "\xC7\xE2\xE5\xE7\xE4\xE0";      // «Звезда»
+
+std::vector<Scenario> Scenarios() {
+  const std::string first = EncodeUtf8(U"Ветер - Песня.mp3"), second = EncodeUtf8(U"Звезда.mp3");
+  const auto files = [&](Bytes a, Bytes b) {
+    return std::vector<FileCase>{{first, "Veter - Pesnya.mp3", std::move(a)}, {second, "Zvezda.mp3", std::move(b)}};
+  };
+  const auto tagged = files(Concat(AudioBytes(300), TagBlock(kPesnya1251, kVeter1251, "Album", "1998", "", 12)),
+                            Concat(AudioBytes(200), TagBlock(kZvezda1251)));
+  const auto untagged = files(AudioBytes(300), AudioBytes(200));
+  std::vector<Scenario> scenarios;
+  for (bool copy : {false, true}) {
+    scenarios.push_back({copy ? "copy, recoded tag" : "in place, recoded tag", copy, true, tagged});
+    scenarios.push_back({copy ? "copy, built tag" : "in place, built tag", copy, true, untagged});
+    scenarios.push_back({copy ? "copy, no tag" : "in place, no tag", copy, false, untagged});
+  }
+  return scenarios;
+}
+
+Bytes EarlierCopy(const FileCase& file) { return BytesOf("an earlier copy of " + file.copyName); }
+
+// Fresh folders for one run: the source files and, in the output folder, an
+// earlier file under each copy's name.
+struct Folders {
+  explicit Folders(const Scenario& scenario) {
+    for (const auto& file : scenario.files) {
+      WriteFile(source / file.name, file.before);
+      WriteFile(output / file.copyName, EarlierCopy(file));
+    }
+  }
+  fs::path WorkFile(const Scenario& scenario, const FileCase& file) const {
+    return scenario.copy ? output / file.copyName : source / file.name;
+  }
+  TempFolder source, output;
+};
+
+Outcome RunWithFault(const Scenario& scenario, const Folders& folders, Fault fault) {
+  const auto real = MakeNativeFileSystem();
+  FaultyFileSystem faulty(*real, std::move(fault));
+  HookedSink sink;
+  Outcome outcome;
+  sink.afterFile = [&](std::size_t) { outcome.stepEnds.push_back(faulty.operations().size()); };
+  RecodeRun({folders.source.path(), folders.output.path(), scenario.copy, scenario.tagsFromNames}, sink, faulty);
+  outcome.sink = std::move(sink.record);
+  outcome.operations = faulty.operations();
+  outcome.failed = faulty.failedOperations();
+  return outcome;
+}
+
+// The fault-free run: its operations, each file's step among them as
+// [begin, end) indexes, and each work file's bytes afterwards.
+struct CleanRun {
+  std::vector<std::string> operations;
+  std::size_t listing = 0;  // index of ListFiles; everything up to it is the run's own
+  std::vector<std::pair<std::size_t, std::size_t>> steps;
+  std::vector<Bytes> after;
+};
+
+CleanRun RunWithoutFault(const Scenario& scenario) {
+  Folders folders(scenario);
+  const Outcome outcome = RunWithFault(scenario, folders, {});
+  CleanRun clean;
+  clean.operations = outcome.operations;
+  const auto listing = std::find(clean.operations.begin(), clean.operations.end(), "ListFiles");
+  EXPECT_NE(listing, clean.operations.end());
+  clean.listing = static_cast<std::size_t>(listing - clean.operations.begin());
+  std::size_t begin = clean.listing + 1;
+  for (std::size_t end : outcome.stepEnds) {
+    clean.steps.emplace_back(begin, end);
+    begin = end;
+  }
+  EXPECT_EQ(clean.steps.size(), scenario.files.size());
+  EXPECT_TRUE(outcome.sink.fileFailures.empty());
+  EXPECT_EQ(outcome.sink.rows.size(), scenario.files.size());
+  for (const auto& file : scenario.files) clean.after.push_back(ReadFile(folders.WorkFile(scenario, file)));
+  return clean;
+}
+
+FileFailureKind KindOfFailing(const std::string& operation) {
+  static const std::map<std::string, FileFailureKind> kKinds = {
+      {"OpenForUpdate", FileFailureKind::OpenFailed}, {"CopyToTemporary", FileFailureKind::CopyFailed},
+      {"ReadAt", FileFailureKind::ReadFailed},        {"WriteAt", FileFailureKind::WriteFailed},
+      {"Close", FileFailureKind::WriteFailed},        {"Replace", FileFailureKind::CopyFailed},
+  };
+  const auto kind = kKinds.find(operation);
+  if (kind == kKinds.end()) ADD_FAILURE() << "no step begins or fails with " << operation;
+  return kind == kKinds.end() ? FileFailureKind::Vanished : kind->second;
+}
+
+const FileFailure* FailureOf(const RecordingSink& sink, const FileCase& file) {
+  for (const auto& failure : sink.fileFailures)
+    if (EncodeUtf8(failure.name) == file.name) return &failure;
+  return nullptr;
+}
+
+bool IsRowOf(const ListRow& row, const Scenario& scenario, const FileCase& file) {
+  return EncodeUtf8(row.Name) == (scenario.copy ? file.copyName : file.name);
+}
+
+// The operation at which a file's step fails when the failAt-th operation
+// fails (0-based index), or nothing when the step goes through.
+std::optional<std::size_t> FailingOperation(const CleanRun& clean, std::size_t fileIndex, std::size_t failIndex,
+                                            bool persistent) {
+  const auto [begin, end] = clean.steps[fileIndex];
+  if (failIndex >= end) return std::nullopt;
+  if (failIndex >= begin) return failIndex;
+  return persistent ? std::optional(begin) : std::nullopt;
+}
+
+void ExpectRunLevelFailure(const Scenario& scenario, const CleanRun& clean, const Folders& folders,
+                           const Outcome& outcome, std::size_t failIndex, std::errc error) {
+  const RunFailureKind kind = clean.operations[failIndex] == "ListFiles" ? RunFailureKind::SourceFolderUnreadable
+                              : failIndex == 0                            ? RunFailureKind::SourceFolderMissing
+                                                                          : RunFailureKind::OutputFolderMissing;
+  ASSERT_EQ(outcome.sink.runFailures.size(), 1u);
+  EXPECT_EQ(outcome.sink.runFailures[0].kind, kind);
+  EXPECT_EQ(outcome.sink.runFailures[0].error, error);
+  EXPECT_TRUE(outcome.sink.rows.empty());
+  EXPECT_TRUE(outcome.sink.fileFailures.empty());
+  EXPECT_TRUE(outcome.sink.progress.empty());
+  for (const auto& file : scenario.files) {
+    EXPECT_EQ(ReadFile(folders.source / file.name), file.before);
+    EXPECT_EQ(ReadFile(folders.output / file.copyName), EarlierCopy(file));
+  }
+}
+
+// What a failed step leaves. In place the file is as it was, unless undoing
+// failed too and the failure says so; then only its tag block (or the bytes
+// after its old end) may differ. A failed close may come after the block was
+// written: the file is then as it was or recoded. In copy mode the source
+// and the earlier copy are untouched; a temporary copy stays only when the
+// failure names it as left over.
+void ExpectFailedStep(const Scenario& scenario, const CleanRun& clean, const Folders& folders,
+                      const Outcome& outcome, std::size_t fileIndex, std::size_t failingIndex, std::errc error,
+                      std::vector<fs::path>& leftovers) {
+  const FileCase& file = scenario.files[fileIndex];
+  const FileFailure* failure = FailureOf(outcome.sink, file);
+  ASSERT_NE(failure, nullptr) << "the failure was not told";
+  EXPECT_EQ(failure->kind, KindOfFailing(clean.operations[failingIndex]));
+  EXPECT_EQ(failure->error, error);
+  EXPECT_TRUE(std::none_of(outcome.sink.rows.begin(), outcome.sink.rows.end(),
+                           [&](const ListRow& row) { return IsRowOf(row, scenario, file); }));
+  const Bytes source = ReadFile(folders.source / file.name);
+  if (scenario.copy) {
+    EXPECT_EQ(source, file.before);
+    EXPECT_EQ(ReadFile(folders.output / file.copyName), EarlierCopy(file));
+    if (!failure->leftover.empty()) {
+      EXPECT_TRUE(failure->undoError);
+      EXPECT_TRUE(fs::exists(failure->leftover));
+      leftovers.push_back(failure->leftover.filename());
+    }
+    return;
+  }
+  EXPECT_TRUE(failure->leftover.empty());
+  if (source == file.before) return;
+  if (clean.operations[failingIndex] == "Close" && source == clean.after[fileIndex]) return;
+  ASSERT_TRUE(failure->undoError) << "the file changed, and the failure does not say it could not be undone";
+  const bool hadTag = file.before.size() >= 128 &&
+                      std::equal(file.before.end() - 128, file.before.end() - 125, BytesOf("TAG").begin());
+  const std::size_t kept = file.before.size() - (hadTag ? 128 : 0);
+  ASSERT_GE(source.size(), file.before.size());
+  EXPECT_LE(source.size(), file.before.size() + (hadTag ? 0 : 128));
+  EXPECT_TRUE(std::equal(file.before.begin(), file.before.begin() + static_cast<long>(kept), source.begin()))
+      << "a byte before the tag block changed";
+}
+
+void ExpectDoneStep(const Scenario& scenario, const CleanRun& clean, const Folders& folders,
+                    const Outcome& outcome, std::size_t fileIndex) {
+  const FileCase& file = scenario.files[fileIndex];
+  EXPECT_EQ(FailureOf(outcome.sink, file), nullptr);
+  EXPECT_EQ(std::count_if(outcome.sink.rows.begin(), outcome.sink.rows.end(),
+                          [&](const ListRow& row) { return IsRowOf(row, scenario, file); }),
+            1);
+  EXPECT_EQ(ReadFile(folders.WorkFile(scenario, file)), clean.after[fileIndex]);
+  if (scenario.copy) {
+    EXPECT_EQ(ReadFile(folders.source / file.name), file.before);
+  }
+}
+
+void WalkEveryOperation(const Variant& variant) {
+  for (const Scenario& scenario : Scenarios()) {
+    SCOPED_TRACE(scenario.name);
+    const CleanRun clean = RunWithoutFault(scenario);
+    for (std::size_t failIndex = 0; failIndex < clean.operations.size(); ++failIndex) {
+      const std::string& operation = clean.operations[failIndex];
+      if (variant.shortWrite && operation != "WriteAt") continue;
+      SCOPED_TRACE("operation " + std::to_string(failIndex + 1) + " of " +
+                   std::to_string(clean.operations.size()) + ": " + operation);
+      const Folders folders(scenario);
+      const Outcome outcome =
+          RunWithFault(scenario, folders,
+                       {static_cast<int>(failIndex + 1), std::make_error_code(variant.error), variant.shortWrite, "",
+                        variant.persistent});
+      ASSERT_FALSE(outcome.failed.empty());
+      if (failIndex <= clean.listing) {
+        ExpectRunLevelFailure(scenario, clean, folders, outcome, failIndex, variant.error);
+        continue;
+      }
+      // Each file ends in a row or a failure, and the run goes on to the last.
+      EXPECT_EQ(outcome.sink.rows.size() + outcome.sink.fileFailures.size(), scenario.files.size());
+      ASSERT_EQ(outcome.sink.progress.size(), scenario.files.size());
+      std::vector<fs::path> leftovers;
+      for (std::size_t fileIndex = 0; fileIndex < scenario.files.size(); ++fileIndex) {
+        SCOPED_TRACE(scenario.files[fileIndex].copyName);
+        if (const auto failing = FailingOperation(clean, fileIndex, failIndex, variant.persistent))
+          ExpectFailedStep(scenario, clean, folders, outcome, fileIndex, *failing, variant.error, leftovers);
+        else
+          ExpectDoneStep(scenario, clean, folders, outcome, fileIndex);
+      }
+      // Nothing else in either folder: no partial or temporary file.
+      std::vector<std::string> sourceNames, outputNames;
+      for (const auto& file : scenario.files) {
+        sourceNames.push_back(file.name);
+        outputNames.push_back(file.copyName);
+      }
+      for (const auto& leftover : leftovers) outputNames.push_back(leftover.string());
+      std::sort(sourceNames.begin(), sourceNames.end());
+      std::sort(outputNames.begin(), outputNames.end());
+      EXPECT_EQ(FolderNames(folders.source.path()), sourceNames);
+      EXPECT_EQ(FolderNames(folders.output.path()), outputNames);
+    }
+  }
+}
+
+TEST(RunFaults, EveryOperationFailingOnceKeepsThePromise) {
+  WalkEveryOperation({"I/O error", std::errc::io_error, false, false});
+}
+
+TEST(RunFaults, AWriteCutOffByAFullDiskKeepsThePromise) {
+  WalkEveryOperation({"short write", std::errc::no_space_on_device, true, false});
+}
+
+// A device that goes away fails the undoing too: then the failure says so,
+// and nothing before the tag block has changed all the same.
+TEST(RunFaults, WhenUndoingFailsTooTheFailureSaysSo) {
+  WalkEveryOperation({"persistent I/O error", std::errc::io_error, false, true});
+  WalkEveryOperation({"persistent short writes", std::errc::no_space_on_device, true, true});
+}
+
+}  // namespace
+}  // namespace zorvint
