@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstddef>
+
+#include "run/run_sink.h"
+
+namespace zorvint::bench {
+
+// A sink that keeps nothing: the run's own cost without a window. It counts,
+// so that a round in which files failed is not taken for a fast one.
+class CountingSink final : public RunSink {
+ public:
+  void AddRow(const ListRow&) override { ++rows; }
+  void ShowCopyGroup(bool) override {}
+  void RunFailed(const RunFailure&) override { ++runFailures; }
+  void FileFailed(const FileFailure&) override { ++fileFailures; }
+  bool Progress(std::size_t, std::size_t) override { return true; }
+
+  std::size_t rows = 0;
+  std::size_t runFailures = 0;
+  std::size_t fileFailures = 0;
+};
+
+}  // namespace zorvint::bench

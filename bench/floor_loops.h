@@ -1,0 +1,18 @@
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+
+namespace zorvint::bench {
+
+// What the system calls alone cost for the work of an in-place run, per
+// file: readdir + stat + open + pread 3 + pread 128 + pwrite 128 + close.
+// The block written is the one read with its Russian letters replaced, so
+// the files change as a run changes them. Returns the files done.
+std::size_t InPlaceFloor(const std::filesystem::path& folder);
+
+// The same for copy mode, per file: readdir + open the source + stat + create
+// the copy + copy_file_range + pread 3 + pread 128 + pwrite 128 + close both.
+std::size_t CopyFloor(const std::filesystem::path& source, const std::filesystem::path& output);
+
+}  // namespace zorvint::bench

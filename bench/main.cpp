@@ -1,0 +1,368 @@
+// Measures the recode run against what the system calls alone cost, against
+// a TagLib program and cp doing the same work, and the window's cost per
+// row. Every figure is a ratio to a baseline measured in the same run, in
+// interleaved rounds, since the machines this runs on are shared and noisy.
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <filesystem>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "corpus.h"
+#include "counting_sink.h"
+#include "cp_peer.h"
+#include "floor_loops.h"
+#include "options.h"
+#include "page_cache.h"
+#include "rounds.h"
+#include "run/recode_run.h"
+#include "taglib_peer.h"
+#include "window_bench.h"
+
+extern char** environ;
+
+namespace zorvint::bench {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A fresh folder for the corpus, removed with everything in it at the end.
+class ScratchFolder {
+ public:
+  explicit ScratchFolder(const fs::path& parent) {
+    std::string pattern = ((parent.empty() ? fs::temp_directory_path() : parent) / "zorvint-bench-XXXXXX").native();
+    if (::mkdtemp(pattern.data()) == nullptr) ThrowSystemError("cannot create a folder like", pattern);
+    path_ = pattern;
+  }
+  ~ScratchFolder() {
+    std::error_code ignored;
+    fs::remove_all(path_, ignored);
+  }
+  ScratchFolder(const ScratchFolder&) = delete;
+  ScratchFolder& operator=(const ScratchFolder&) = delete;
+
+  const fs::path& path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+void EmptyFolder(const fs::path& folder) {
+  for (const auto& entry : fs::directory_iterator(folder)) fs::remove(entry.path());
+}
+
+void CheckRun(const CountingSink& sink, std::size_t files) {
+  if (sink.runFailures != 0 || sink.fileFailures != 0 || sink.rows != files)
+    throw std::runtime_error("the run did not recode every file: " + std::to_string(sink.rows) + " rows, " +
+                             std::to_string(sink.fileFailures) + " failed files, " +
+                             std::to_string(sink.runFailures) + " failed runs");
+}
+
+void CheckRecodedInPlace(const Corpus& corpus, const std::string& who) {
+  if (const std::size_t left = corpus.FilesWithOriginalTag(); left != 0)
+    throw std::runtime_error(who + " left " + std::to_string(left) + " files unchanged");
+}
+
+// The copies in the output folder: as many as sources, each of the source's
+// size, and with or without Russian letters left in its tag (bytes from 0xC0
+// up in Windows-1251).
+void CheckCopies(const fs::path& output, std::size_t files, std::size_t size, bool recoded, const std::string& who) {
+  std::size_t found = 0;
+  for (const auto& entry : fs::directory_iterator(output)) {
+    const fs::path& file = entry.path();
+    if (file.filename().native().front() == '.') throw std::runtime_error(who + " left " + file.string());
+    if (entry.file_size() != size) throw std::runtime_error(who + " made a copy of the wrong size: " + file.string());
+    const int descriptor = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0) ThrowSystemError("cannot open", file);
+    TagBlockBytes tag{};
+    const ssize_t got = ::pread(descriptor, tag.data(), tag.size(), static_cast<off_t>(size - tag.size()));
+    ::close(descriptor);
+    if (got != static_cast<ssize_t>(tag.size())) ThrowSystemError("cannot read", file);
+    const bool russian = std::any_of(tag.begin(), tag.end(), [](std::uint8_t byte) { return byte >= 0xC0; });
+    if (russian == recoded) throw std::runtime_error(who + " left a copy with the wrong tag: " + file.string());
+    ++found;
+  }
+  if (found != files) throw std::runtime_error(who + " made " + std::to_string(found) + " copies");
+}
+
+RecodeOptions InPlaceOptions(const fs::path& folder) {
+  RecodeOptions options;
+  options.SourceFolder = folder;
+  return options;
+}
+
+RecodeOptions CopyOptions(const fs::path& source, const fs::path& output) {
+  RecodeOptions options;
+  options.SourceFolder = source;
+  options.OutputFolder = output;
+  options.RecodeNames = true;
+  return options;
+}
+
+struct Summary {
+  std::optional<double> inPlaceToFloor, tagLibToInPlace, copyToFloor, copyToCp, windowToNull, bytesPerRow, scale;
+};
+
+std::string Figure(const std::optional<double>& value, const char* format = "%.2f") {
+  if (!value) return "n/a";
+  char text[32];
+  std::snprintf(text, sizeof text, format, *value);
+  return text;
+}
+
+// Runs this program again with --measure-rows, so that the list's memory is
+// measured in a process that did nothing else before.
+std::optional<double> BytesPerRowInChild(std::size_t rows) {
+  int pipe[2];
+  if (::pipe2(pipe, O_CLOEXEC) != 0) throw std::system_error(errno, std::generic_category(), "cannot make a pipe");
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, pipe[1], STDOUT_FILENO);
+  std::string self = "/proc/self/exe", flag = "--measure-rows", count = std::to_string(rows);
+  char* argv[] = {self.data(), flag.data(), count.data(), nullptr};
+  pid_t child = 0;
+  const int spawnError = ::posix_spawn(&child, self.c_str(), &actions, nullptr, argv, environ);
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(pipe[1]);
+  if (spawnError != 0) {
+    ::close(pipe[0]);
+    throw std::system_error(spawnError, std::generic_category(), "cannot start the memory child");
+  }
+  std::string output;
+  char buffer[256];
+  for (ssize_t got; (got = ::read(pipe[0], buffer, sizeof buffer)) != 0;) {
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) break;
+    output.append(buffer, static_cast<std::size_t>(got));
+  }
+  ::close(pipe[0]);
+  int status = 0;
+  while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) throw std::runtime_error("the memory child failed");
+  if (output.empty()) return std::nullopt;
+  return std::stod(output);
+}
+
+class Benchmark {
+ public:
+  Benchmark(const BenchOptions& options, int& argc, char** argv)
+      : options_(options), argc_(argc), argv_(argv), scratch_(options.parent) {}
+
+  int Run() {
+    PrintSetting();
+    InPlace();
+    Copy();
+    Window();
+    std::printf("\nsummary: inplace/floor=%s taglib/inplace=%s copy/floor=%s copy/cp=%s window/null=%s "
+                "bytes/row=%s scale50k/10k=%s\n",
+                Figure(summary_.inPlaceToFloor).c_str(), Figure(summary_.tagLibToInPlace).c_str(),
+                Figure(summary_.copyToFloor).c_str(), Figure(summary_.copyToCp).c_str(),
+                Figure(summary_.windowToNull).c_str(), Figure(summary_.bytesPerRow, "%.0f").c_str(),
+                Figure(summary_.scale).c_str());
+    return 0;
+  }
+
+ private:
+  void PrintSetting() {
+    std::printf("corpus under %s\n", scratch_.path().c_str());
+    if (options_.coldCache) {
+      std::string reason;
+      coldCache_ = DropCaches(reason);
+      if (!coldCache_) std::printf("cold-cache rounds left out: %s (they need root)\n", reason.c_str());
+    } else {
+      std::printf("cold-cache rounds left out (asked for)\n");
+    }
+    std::printf("targets: inplace/floor <= 1.20, copy/floor <= 1.05, window/null <= 1.20, bytes/row <= 1024, "
+                "scale50k/10k <= 5.50 (large/small folder when the sizes are changed)\n");
+    std::fflush(stdout);
+  }
+
+  // Warm rounds, then cold ones where the caches can be dropped. Returns the
+  // warm figures.
+  std::vector<Timing> Measure(const std::string& title, const std::vector<Variant>& variants, std::size_t items,
+                              const char* itemName) {
+    auto warm = RunRounds(variants, options_.rounds, Cache::Warm, scratch_.path());
+    PrintTimings(title + ", warm cache", variants, warm, items, itemName);
+    PrintRatios(variants, warm);
+    if (coldCache_) {
+      auto cold = RunRounds(variants, options_.rounds, Cache::Cold, scratch_.path());
+      PrintTimings(title + ", cold cache", variants, cold, items, itemName);
+      PrintRatios(variants, cold);
+    }
+    return warm;
+  }
+
+  static void PrintRatios(const std::vector<Variant>& variants, const std::vector<Timing>& timings) {
+    for (std::size_t i = 1; i < variants.size(); ++i)
+      std::printf("  %s / %s = %.2f\n", variants[0].name.c_str(), variants[i].name.c_str(),
+                  Ratio(timings[0], timings[i]));
+    std::fflush(stdout);
+  }
+
+  Variant RecodeInPlace(const Corpus& corpus, CountingSink& sink) {
+    return {"RecodeRun, null sink",
+            [&] {
+              corpus.RestoreTags();
+              sink = {};
+            },
+            [&] { RecodeRun(InPlaceOptions(corpus.folder()), sink); },
+            [&] {
+              CheckRun(sink, corpus.files());
+              CheckRecodedInPlace(corpus, "RecodeRun");
+            }};
+  }
+
+  Variant FloorInPlace(const Corpus& corpus) {
+    return {"floor (system calls)", [&] { corpus.RestoreTags(); },
+            [&] {
+              if (InPlaceFloor(corpus.folder()) != corpus.files()) throw std::runtime_error("floor missed files");
+            },
+            [&] { CheckRecodedInPlace(corpus, "the floor loop"); }};
+  }
+
+  void InPlace() {
+    const Corpus small(scratch_.path() / "inplace-small", options_.smallFiles, options_.fileSize);
+    CountingSink sink;
+    const std::vector<Variant> variants = {
+        RecodeInPlace(small, sink),
+        FloorInPlace(small),
+        {"TagLib", [&] { small.RestoreTags(); },
+         [&] {
+           if (TagLibRecodeFolder(small.folder()) != small.files()) throw std::runtime_error("TagLib missed files");
+         },
+         [&] { CheckRecodedInPlace(small, "TagLib"); }},
+    };
+    const auto timings = Measure(Title("in place", small), variants, small.files(), "file");
+    summary_.inPlaceToFloor = Ratio(timings[0], timings[1]);
+    summary_.tagLibToInPlace = Ratio(timings[2], timings[0]);
+    const double smallRun = timings[0].Median();
+    fs::remove_all(small.folder());
+
+    const Corpus large(scratch_.path() / "inplace-large", options_.largeFiles, options_.fileSize);
+    const std::vector<Variant> largeVariants = {RecodeInPlace(large, sink), FloorInPlace(large)};
+    const auto largeTimings = Measure(Title("in place", large), largeVariants, large.files(), "file");
+    summary_.scale = largeTimings[0].Median() / smallRun;
+    std::printf("  scale %zu/%zu files: RecodeRun %.2f (files %.2f)\n", large.files(), small.files(),
+                *summary_.scale, static_cast<double>(large.files()) / static_cast<double>(small.files()));
+    fs::remove_all(large.folder());
+  }
+
+  void Copy() {
+    const Corpus source(scratch_.path() / "copy-source", options_.copyFiles, options_.copySize);
+    const fs::path output = scratch_.path() / "copy-output";
+    fs::create_directories(output);
+    std::vector<fs::path> paths;
+    for (std::size_t i = 0; i < source.files(); ++i) paths.push_back(source.path(i));
+    CountingSink sink;
+    const auto checkCopies = [&](bool recoded, const char* who) {
+      CheckCopies(output, source.files(), source.fileSize(), recoded, who);
+    };
+    const std::vector<Variant> variants = {
+        {"RecodeRun copy, null sink",
+         [&] {
+           EmptyFolder(output);
+           sink = {};
+         },
+         [&] {
+           RecodeRun(CopyOptions(source.folder(), output), sink);
+         },
+         [&] {
+           CheckRun(sink, source.files());
+           checkCopies(true, "RecodeRun");
+         }},
+        {"floor (copy_file_range)", [&] { EmptyFolder(output); },
+         [&] {
+           if (CopyFloor(source.folder(), output) != source.files()) throw std::runtime_error("floor missed files");
+         },
+         [&] { checkCopies(true, "the floor loop"); }},
+        {"cp", [&] { EmptyFolder(output); }, [&] { CopyWithCp(paths, output); },
+         [&] { checkCopies(false, "cp"); }},
+    };
+    const auto timings = Measure(Title("copy mode", source), variants, source.files(), "file");
+    summary_.copyToFloor = Ratio(timings[0], timings[1]);
+    summary_.copyToCp = Ratio(timings[0], timings[2]);
+    if (source.FilesWithOriginalTag() != source.files()) throw std::runtime_error("a source file was changed");
+    fs::remove_all(output);
+    fs::remove_all(source.folder());
+  }
+
+  void Window() {
+    auto window = MakeWindowUnderTest(argc_, argv_);
+    if (!window) {
+      std::printf("\nthe window's figures are left out: the program was built without the window\n");
+      return;
+    }
+    const Corpus corpus(scratch_.path() / "window", options_.windowFiles, options_.fileSize);
+    CountingSink sink;
+    const std::vector<Variant> variants = {
+        {"RecodeRun, window as sink",
+         [&] {
+           corpus.RestoreTags();
+           window->Recreate();
+         },
+         [&] { RecodeRun(InPlaceOptions(corpus.folder()), window->sink()); },
+         [&] {
+           if (window->RowsShown() != corpus.files()) throw std::runtime_error("the window missed rows");
+           CheckRecodedInPlace(corpus, "RecodeRun");
+         }},
+        RecodeInPlace(corpus, sink),
+    };
+    const auto timings = Measure(Title("the window", corpus), variants, corpus.files(), "file");
+    summary_.windowToNull = Ratio(timings[0], timings[1]);
+    window.reset();
+    fs::remove_all(corpus.folder());
+
+    summary_.bytesPerRow = BytesPerRowInChild(options_.listRows);
+    std::printf("\nthe window's list holding %zu rows: %s bytes of peak resident memory per row\n",
+                options_.listRows, Figure(summary_.bytesPerRow, "%.0f").c_str());
+  }
+
+  static std::string Title(const char* what, const Corpus& corpus) {
+    return std::string(what) + ": " + std::to_string(corpus.files()) + " files of " +
+           std::to_string(corpus.fileSize()) + " bytes";
+  }
+
+  const BenchOptions& options_;
+  int& argc_;
+  char** argv_;
+  ScratchFolder scratch_;
+  bool coldCache_ = false;
+  Summary summary_;
+};
+
+}  // namespace
+}  // namespace zorvint::bench
+
+int main(int argc, char** argv) {
+  using namespace zorvint::bench;
+  std::string error;
+  const auto options = ParseOptions(argc, argv, error);
+  if (!options) {
+    std::fprintf(stderr, "zorvint_bench: %s\n%s", error.c_str(), UsageText());
+    return 2;
+  }
+  try {
+    if (options->measureRows) {
+      if (const auto bytes = MeasureBytesPerRow(argc, argv, *options->measureRows)) std::printf("%.1f\n", *bytes);
+      return 0;
+    }
+    return Benchmark(*options, argc, argv).Run();
+  } catch (const std::exception& failure) {
+    std::fprintf(stderr, "zorvint_bench: %s\n", failure.what());
+    return 1;
+  }
+}

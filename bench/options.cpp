@@ -1,0 +1,107 @@
+#include "options.h"
+
+#include <charconv>
+#include <string_view>
+
+namespace zorvint::bench {
+namespace {
+
+bool ParseCount(std::string_view text, std::size_t& value) {
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  return error == std::errc{} && end == text.data() + text.size();
+}
+
+// Small enough for a few seconds under the sanitizers, big enough that every
+// path of the program runs.
+void MakeTiny(BenchOptions& options) {
+  options.smallFiles = 200;
+  options.largeFiles = 1000;
+  options.copyFiles = 4;
+  options.copySize = std::size_t{256} << 10;
+  options.windowFiles = 200;
+  options.listRows = 2000;
+  options.rounds = 3;
+  options.coldCache = false;
+}
+
+}  // namespace
+
+const char* UsageText() {
+  return "usage: zorvint_bench [--tiny] [--rounds N] [--files N] [--large-files N] [--file-size BYTES]\n"
+         "                     [--copy-files N] [--copy-size BYTES] [--window-files N] [--rows N]\n"
+         "                     [--no-cold] [--dir FOLDER]\n"
+         "  --tiny   a corpus of a few hundred small files and no cold-cache rounds, to check\n"
+         "           that the program works; its figures mean little\n";
+}
+
+std::optional<BenchOptions> ParseOptions(int argc, char** argv, std::string& error) {
+  BenchOptions options;
+  struct CountFlag {
+    std::string_view name;
+    std::size_t* value;
+  };
+  std::size_t rounds = static_cast<std::size_t>(options.rounds);
+  std::size_t measureRows = 0;
+  const CountFlag counts[] = {
+      {"--files", &options.smallFiles},     {"--large-files", &options.largeFiles},
+      {"--file-size", &options.fileSize},   {"--copy-files", &options.copyFiles},
+      {"--copy-size", &options.copySize},   {"--window-files", &options.windowFiles},
+      {"--rows", &options.listRows},        {"--rounds", &rounds},
+      {"--measure-rows", &measureRows},
+  };
+  // --tiny first, so that flags after it can still change its sizes.
+  for (int i = 1; i < argc; ++i)
+    if (std::string_view(argv[i]) == "--tiny") {
+      MakeTiny(options);
+      rounds = static_cast<std::size_t>(options.rounds);
+    }
+
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view argument = argv[i];
+    if (argument == "--tiny") continue;
+    if (argument == "--no-cold") {
+      options.coldCache = false;
+      continue;
+    }
+    if (argument == "--dir") {
+      if (i + 1 == argc) {
+        error = "--dir needs a folder";
+        return std::nullopt;
+      }
+      options.parent = argv[++i];
+      continue;
+    }
+    bool known = false;
+    for (const auto& flag : counts) {
+      if (argument != flag.name) continue;
+      known = true;
+      if (i + 1 == argc || !ParseCount(argv[i + 1], *flag.value)) {
+        error = std::string(flag.name) + " needs a whole number";
+        return std::nullopt;
+      }
+      ++i;
+      if (flag.name == "--measure-rows") options.measureRows = measureRows;
+    }
+    if (!known) {
+      error = "unknown argument: " + std::string(argument);
+      return std::nullopt;
+    }
+  }
+  if (rounds < 1 || rounds > 1000) {
+    error = "--rounds must be between 1 and 1000";
+    return std::nullopt;
+  }
+  options.rounds = static_cast<int>(rounds);
+  if (options.fileSize < 256 || options.copySize < 256) {
+    error = "files must have at least 256 bytes";
+    return std::nullopt;
+  }
+  if (options.smallFiles == 0 || options.largeFiles == 0 || options.copyFiles == 0 ||
+      options.windowFiles == 0 || options.listRows == 0) {
+    error = "every count must be at least 1";
+    return std::nullopt;
+  }
+  return options;
+}
+
+}  // namespace zorvint::bench
