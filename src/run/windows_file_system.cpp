@@ -1,0 +1,382 @@
+// The file layer on Windows: names are UTF-16 and go through the wide API
+// only, so a name with letters outside the 8-bit code page works as well as
+// any; hidden and system files are marked by attributes, not by a leading
+// dot. Errors are Win32 codes in std::system_category(), which maps them to
+// the portable std::errc conditions the run compares against.
+
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <string>
+#include <utility>
+
+#include "run/file_errors.h"
+#include "run/file_system.h"
+
+namespace zorvint {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::error_code Win32Error(DWORD code) { return {static_cast<int>(code), std::system_category()}; }
+std::error_code LastError() { return Win32Error(::GetLastError()); }
+
+// ReadFile and WriteFile take 32-bit counts; this keeps each call well inside.
+constexpr DWORD kMaxTransfer = DWORD{1} << 30;
+constexpr int kTemporaryNameAttempts = 100;
+// The longest name one NTFS or FAT folder entry can hold, in UTF-16 units.
+constexpr std::size_t kMaxNameLength = 255;
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+class Handle {
+ public:
+  explicit Handle(HANDLE handle = INVALID_HANDLE_VALUE) : handle_(handle) {}
+  ~Handle() {
+    if (valid()) ::CloseHandle(handle_);
+  }
+  Handle(Handle&& other) noexcept : handle_(std::exchange(other.handle_, INVALID_HANDLE_VALUE)) {}
+  Handle& operator=(Handle&& other) noexcept {
+    std::swap(handle_, other.handle_);
+    return *this;
+  }
+
+  HANDLE get() const { return handle_; }
+  bool valid() const { return handle_ != INVALID_HANDLE_VALUE; }
+  HANDLE release() { return std::exchange(handle_, INVALID_HANDLE_VALUE); }
+
+ private:
+  HANDLE handle_;
+};
+
+OVERLAPPED AtOffset(std::int64_t offset) {
+  OVERLAPPED position{};
+  position.Offset = static_cast<DWORD>(static_cast<std::uint64_t>(offset));
+  position.OffsetHigh = static_cast<DWORD>(static_cast<std::uint64_t>(offset) >> 32);
+  return position;
+}
+
+std::int64_t LengthOf(const BY_HANDLE_FILE_INFORMATION& info) {
+  return static_cast<std::int64_t>((std::uint64_t{info.nFileSizeHigh} << 32) | info.nFileSizeLow);
+}
+
+class WindowsOpenFile final : public OpenFile {
+ public:
+  WindowsOpenFile(Handle handle, std::int64_t length) : handle_(std::move(handle)), length_(length) {}
+
+  std::int64_t LengthWhenOpened() const override { return length_; }
+
+  // The offsets travel in OVERLAPPED, so every transfer says where it goes
+  // and none depends on the file pointer.
+  std::error_code ReadAt(std::int64_t offset, std::span<std::uint8_t> bytes) override {
+    if (offset < 0) return std::make_error_code(std::errc::invalid_argument);
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+      const auto wanted = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, kMaxTransfer));
+      OVERLAPPED position = AtOffset(offset + static_cast<std::int64_t>(done));
+      DWORD count = 0;
+      if (!::ReadFile(handle_.get(), bytes.data() + done, wanted, &count, &position)) {
+        const DWORD error = ::GetLastError();
+        if (error == ERROR_HANDLE_EOF) return FileError::UnexpectedEnd;
+        return Win32Error(error);
+      }
+      if (count == 0) return FileError::UnexpectedEnd;
+      done += count;
+    }
+    return {};
+  }
+
+  std::error_code WriteAt(std::int64_t offset, std::span<const std::uint8_t> bytes) override {
+    if (offset < 0) return std::make_error_code(std::errc::invalid_argument);
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+      const auto wanted = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, kMaxTransfer));
+      OVERLAPPED position = AtOffset(offset + static_cast<std::int64_t>(done));
+      DWORD count = 0;
+      if (!::WriteFile(handle_.get(), bytes.data() + done, wanted, &count, &position)) return LastError();
+      if (count == 0) return std::make_error_code(std::errc::no_space_on_device);
+      done += count;
+    }
+    return {};
+  }
+
+  std::error_code Truncate(std::int64_t length) override {
+    LARGE_INTEGER position;
+    position.QuadPart = length;
+    if (!::SetFilePointerEx(handle_.get(), position, nullptr, FILE_BEGIN) || !::SetEndOfFile(handle_.get()))
+      return LastError();
+    return {};
+  }
+
+  std::error_code Close() override {
+    if (!::CloseHandle(handle_.release())) return LastError();
+    return {};
+  }
+
+ private:
+  Handle handle_;
+  std::int64_t length_;
+};
+
+// Opens what a path leads to, links followed, folders included.
+std::error_code OpenAnything(const fs::path& path, Handle& handle) {
+  handle = Handle(::CreateFileW(path.c_str(), 0, kShareAll, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS,
+                                nullptr));
+  if (!handle.valid()) return LastError();
+  return {};
+}
+
+bool IsFolder(const fs::path& path) {
+  const DWORD attributes = ::GetFileAttributesW(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+// A file on a disk: no folder, and none of the devices ("NUL", "COM1") or
+// pipes that a name can also lead to.
+std::error_code CheckRegular(HANDLE handle, BY_HANDLE_FILE_INFORMATION& info) {
+  if (::GetFileType(handle) != FILE_TYPE_DISK) return FileError::NotRegularFile;
+  if (!::GetFileInformationByHandle(handle, &info)) return LastError();
+  if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return FileError::NotRegularFile;
+  return {};
+}
+
+// Opens an existing ordinary file and refuses anything else once it is open,
+// so a name that changed since the listing is told as such.
+std::error_code OpenRegular(const fs::path& file, DWORD access, DWORD share, Handle& handle,
+                            BY_HANDLE_FILE_INFORMATION& info) {
+  handle = Handle(::CreateFileW(file.c_str(), access, share, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!handle.valid()) {
+    const DWORD error = ::GetLastError();
+    // A folder cannot be opened as a file, and Windows says only "access
+    // denied", as it does for a read-only file.
+    if (error == ERROR_ACCESS_DENIED && IsFolder(file)) return FileError::NotRegularFile;
+    return Win32Error(error);
+  }
+  if (auto error = CheckRegular(handle.get(), info)) {
+    handle = Handle();
+    return error;
+  }
+  // Windows itself refuses to write a read-only file, but not where it
+  // stands on a system that leaves the check to file modes, as Wine run by
+  // root does.
+  if ((access & GENERIC_WRITE) != 0 && (info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0) {
+    handle = Handle();
+    return Win32Error(ERROR_ACCESS_DENIED);
+  }
+  return {};
+}
+
+bool IsRegularFile(const fs::path& path) {
+  Handle handle;
+  BY_HANDLE_FILE_INFORMATION info;
+  return !OpenAnything(path, handle) && !CheckRegular(handle.get(), info);
+}
+
+// Windows tells a name that does not fit a folder entry, or a path past the
+// classic length limit, as a file or path not found or an invalid name; this
+// tells it as a name too long, which is what it is.
+std::error_code NameError(DWORD error, const fs::path& path) {
+  if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND || error == ERROR_INVALID_NAME ||
+      error == ERROR_FILENAME_EXCED_RANGE) {
+    const std::wstring& text = path.native();
+    const std::size_t nameStart = text.find_last_of(L"\\/") + 1;
+    if (text.size() >= MAX_PATH || text.size() - nameStart > kMaxNameLength)
+      return Win32Error(ERROR_FILENAME_EXCED_RANGE);
+  }
+  return Win32Error(error);
+}
+
+// Identifies a file by its volume and its number on that volume. The 128-bit
+// number is the one ReFS keeps unique; older systems give only the 64-bit one.
+struct FileIdentity {
+  std::uint64_t volume = 0;
+  std::array<std::uint8_t, 16> number{};
+  friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
+};
+
+bool Identify(const fs::path& path, FileIdentity& identity) {
+  Handle handle;
+  if (OpenAnything(path, handle)) return false;
+  FILE_ID_INFO id;
+  if (::GetFileInformationByHandleEx(handle.get(), FileIdInfo, &id, sizeof id)) {
+    identity.volume = id.VolumeSerialNumber;
+    static_assert(sizeof id.FileId.Identifier == sizeof identity.number);
+    std::memcpy(identity.number.data(), id.FileId.Identifier, identity.number.size());
+    return true;
+  }
+  BY_HANDLE_FILE_INFORMATION info;
+  if (!::GetFileInformationByHandle(handle.get(), &info)) return false;
+  identity.volume = info.dwVolumeSerialNumber;
+  const std::uint64_t index = (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow;
+  std::memcpy(identity.number.data(), &index, sizeof index);
+  return true;
+}
+
+class WindowsFileSystem final : public FileSystem {
+ public:
+  std::error_code CheckFolder(const fs::path& folder) override {
+    Handle handle;
+    if (auto error = OpenAnything(folder, handle)) return error;
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!::GetFileInformationByHandle(handle.get(), &info)) return LastError();
+    if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
+      return std::make_error_code(std::errc::not_a_directory);
+    return {};
+  }
+
+  std::error_code ListFiles(const fs::path& folder, std::vector<fs::path>& names) override {
+    names.clear();
+    WIN32_FIND_DATAW entry;
+    const HANDLE search = ::FindFirstFileExW(JoinPath(folder, L"*").c_str(), FindExInfoBasic, &entry,
+                                             FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH);
+    if (search == INVALID_HANDLE_VALUE) {
+      const DWORD error = ::GetLastError();
+      // Only the empty root folder of a drive has not even "." to find.
+      if (error == ERROR_FILE_NOT_FOUND) return CheckFolder(folder);
+      return Win32Error(error);
+    }
+    do {
+      if (IsListed(folder, entry)) names.emplace_back(entry.cFileName);
+    } while (::FindNextFileW(search, &entry));
+    const DWORD error = ::GetLastError();
+    ::FindClose(search);
+    if (error != ERROR_NO_MORE_FILES) return Win32Error(error);
+    return {};
+  }
+
+  std::error_code OpenForUpdate(const fs::path& file, std::unique_ptr<OpenFile>& opened) override {
+    Handle handle;
+    BY_HANDLE_FILE_INFORMATION info;
+    // Others may read the file meanwhile, but no one else writes it.
+    if (auto error = OpenRegular(file, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, handle, info)) return error;
+    opened = std::make_unique<WindowsOpenFile>(std::move(handle), LengthOf(info));
+    return {};
+  }
+
+  // CopyFileW copies the way the system does (on a share without the data
+  // passing through this machine); then the copy is opened for its tag.
+  std::error_code CopyToTemporary(const fs::path& source, const fs::path& folder, fs::path& temporary,
+                                  std::unique_ptr<OpenFile>& opened) override {
+    {
+      Handle check;
+      BY_HANDLE_FILE_INFORMATION info;
+      if (auto error = OpenRegular(source, FILE_READ_ATTRIBUTES, kShareAll, check, info)) return error;
+    }
+    if (auto error = CopyToNewName(source, folder, temporary)) return error;
+
+    // The copy takes the source's attributes; a read-only one could neither
+    // be recoded nor replaced by the next run's copy.
+    const DWORD attributes = ::GetFileAttributesW(temporary.c_str());
+    std::error_code error;
+    if (attributes == INVALID_FILE_ATTRIBUTES ||
+        ((attributes & FILE_ATTRIBUTE_READONLY) != 0 &&
+         !::SetFileAttributesW(temporary.c_str(), attributes & ~DWORD{FILE_ATTRIBUTE_READONLY})))
+      error = LastError();
+    Handle handle;
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!error) error = OpenRegular(temporary, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, handle, info);
+    if (error) {
+      ::DeleteFileW(temporary.c_str());
+      return error;
+    }
+    opened = std::make_unique<WindowsOpenFile>(std::move(handle), LengthOf(info));
+    return {};
+  }
+
+  std::error_code Replace(const fs::path& from, const fs::path& to) override {
+    if (!::MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING)) return NameError(::GetLastError(), to);
+    return {};
+  }
+
+  std::error_code Remove(const fs::path& file) override {
+    if (!::DeleteFileW(file.c_str())) return LastError();
+    return {};
+  }
+
+  bool SameFile(const fs::path& first, const fs::path& second) override {
+    FileIdentity a, b;
+    return Identify(first, a) && Identify(second, b) && a == b;
+  }
+
+ private:
+  // Folders, hidden and system files are left out; read-only and archive
+  // files are ordinary. A link counts as what it leads to: a file that is
+  // there, not a folder and not nothing.
+  static bool IsListed(const fs::path& folder, const WIN32_FIND_DATAW& entry) {
+    constexpr DWORD kLeftOut =
+        FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_DEVICE;
+    if ((entry.dwFileAttributes & kLeftOut) != 0) return false;
+    if ((entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) return true;
+    return IsRegularFile(JoinPath(folder, entry.cFileName));
+  }
+
+  // The copy gets a name no one else uses: CopyFileW refuses to overwrite,
+  // so a name that exists is only skipped.
+  std::error_code CopyToNewName(const fs::path& source, const fs::path& folder, fs::path& temporary) {
+    for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
+      temporary = JoinPath(folder, L".zorvint-" + std::to_wstring(::GetCurrentProcessId()) + L"-" +
+                                       std::to_wstring(nextTemporary_++) + L".part");
+      if (::CopyFileW(source.c_str(), temporary.c_str(), TRUE)) return {};
+      const DWORD error = ::GetLastError();
+      if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) {
+        // CopyFileW removes a copy it could not finish; this makes sure.
+        ::DeleteFileW(temporary.c_str());
+        return NameError(error, temporary);
+      }
+    }
+    return Win32Error(ERROR_FILE_EXISTS);
+  }
+
+  unsigned long nextTemporary_ = 0;
+};
+
+bool IsHighSurrogate(char32_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
+bool IsLowSurrogate(char32_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
+
+}  // namespace
+
+std::unique_ptr<FileSystem> MakeNativeFileSystem() { return std::make_unique<WindowsFileSystem>(); }
+
+// Windows does not check that a name is well-formed UTF-16: a surrogate
+// without its partner stays a character of its own, so the name comes back
+// unchanged from TextToName.
+Text NameToText(const fs::path& name) {
+  const std::wstring& units = name.native();
+  Text text;
+  text.reserve(units.size());
+  for (std::size_t i = 0; i < units.size(); ++i) {
+    const char32_t unit = static_cast<char16_t>(units[i]);
+    const char32_t next = i + 1 < units.size() ? static_cast<char16_t>(units[i + 1]) : 0;
+    if (IsHighSurrogate(unit) && IsLowSurrogate(next)) {
+      text.push_back(0x10000 + ((unit - 0xD800) << 10) + (next - 0xDC00));
+      ++i;
+    } else {
+      text.push_back(unit);
+    }
+  }
+  return text;
+}
+
+fs::path TextToName(const Text& text) {
+  std::wstring units;
+  units.reserve(text.size());
+  for (char32_t character : text) {
+    if (character > 0x10FFFF) character = 0xFFFD;
+    if (character >= 0x10000) {
+      units.push_back(static_cast<wchar_t>(0xD800 + ((character - 0x10000) >> 10)));
+      units.push_back(static_cast<wchar_t>(0xDC00 + ((character - 0x10000) & 0x3FF)));
+    } else {
+      units.push_back(static_cast<wchar_t>(character));
+    }
+  }
+  return fs::path(std::move(units));
+}
+
+}  // namespace zorvint
