@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <optional>
-#include <set>
+#include <vector>
 
 #include "run/file_errors.h"
 #include "run/mp3_listing.h"
@@ -67,6 +67,21 @@ StepResult RecodeWorkFile(OpenFile& file, const Text& sourceName, bool tagsFromN
   return std::nullopt;
 }
 
+char32_t AsciiLower(char32_t character) {
+  return character >= U'A' && character <= U'Z' ? character + (U'a' - U'A') : character;
+}
+
+// Whether two names could name one file on a file system that compares
+// names without regard to case (Windows; FAT media everywhere) by rules of
+// its own. Never false for such a pair: a character beyond ASCII may be a
+// case form of any other, so only SameFile can tell.
+bool MayBeOneName(const Text& first, const Text& second) {
+  return first.size() == second.size() &&
+         std::equal(first.begin(), first.end(), second.begin(), [](char32_t a, char32_t b) {
+           return a == b || a >= 0x80 || b >= 0x80 || AsciiLower(a) == AsciiLower(b);
+         });
+}
+
 StepResult RecodeAndClose(OpenFile& file, const Text& sourceName, bool tagsFromNames, ListRow& row) {
   StepResult result = RecodeWorkFile(file, sourceName, tagsFromNames, row);
   const std::error_code closeError = file.Close();
@@ -88,7 +103,7 @@ class Run {
     }
     const std::vector<SourceFile> files = SelectMp3Files(names);
     if (options_.RecodeNames && fileSystem_.SameFile(options_.SourceFolder, options_.OutputFolder))
-      sourceNames_.insert(names.begin(), names.end());
+      for (const auto& name : names) sourceFiles_.push_back({name, NameToText(name)});
 
     for (std::size_t done = 0; done < files.size();) {
       ProcessFile(files[done]);
@@ -120,7 +135,7 @@ class Run {
     StepResult result;
     if (options_.RecodeNames) {
       row.Name = ЗОРВИНТ(file.text);
-      result = CopyAndRecode(file, source, TextToName(row.Name), row);
+      result = CopyAndRecode(file, source, row.Name, row);
     } else {
       row.Name = file.text;
       result = RecodeInPlace(source, file.text, row);
@@ -141,13 +156,14 @@ class Run {
   // The copy is made and recoded under a temporary name and takes its own
   // name only when it is complete, so a failure leaves no partial file and
   // keeps an earlier file of that name.
-  StepResult CopyAndRecode(const SourceFile& file, const fs::path& source, const fs::path& newName, ListRow& row) {
+  StepResult CopyAndRecode(const SourceFile& file, const fs::path& source, const Text& newText, ListRow& row) {
+    const fs::path newName = TextToName(newText);
     const fs::path target = JoinPath(options_.OutputFolder, newName);
     // A copy onto itself (the output folder is the source folder, or leads to
     // it, and the name has no Russian letters) is no copy: the file is
     // recoded where it is.
     if (fileSystem_.SameFile(source, target)) return RecodeInPlace(source, file.text, row);
-    if (newName != file.name && sourceNames_.contains(newName))
+    if (newName != file.name && WouldReplaceSource(file, newName, newText, target))
       return Failure{FileFailureKind::WouldReplaceSource, std::make_error_code(std::errc::file_exists)};
 
     fs::path temporary;
@@ -169,6 +185,19 @@ class Run {
     return result;
   }
 
+  // A source file of the same name is never replaced; nor is one whose name
+  // differs but the file system takes for the same, as «GARA.mp3» for
+  // «Gara.mp3» where case does not count.
+  bool WouldReplaceSource(const SourceFile& file, const fs::path& newName, const Text& newText,
+                          const fs::path& target) {
+    for (const auto& other : sourceFiles_) {
+      if (other.name == file.name || !MayBeOneName(other.text, newText)) continue;
+      if (other.name == newName || fileSystem_.SameFile(target, JoinPath(options_.SourceFolder, other.name)))
+        return true;
+    }
+    return false;
+  }
+
   // A copy that fails because its source is gone is told as such; with the
   // output folder gone it is a failed copy.
   FileFailureKind CopyFailureKind(const std::error_code& error) {
@@ -182,7 +211,7 @@ class Run {
   FileSystem& fileSystem_;
   // In copy mode into the source folder itself: its files, which no copy may
   // replace.
-  std::set<fs::path> sourceNames_;
+  std::vector<SourceFile> sourceFiles_;
 };
 
 }  // namespace
