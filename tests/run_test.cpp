@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <chrono>
 #include <fstream>
@@ -23,6 +27,20 @@ const std::string kVeterPesnyaName = "\xD0\x92\xD0\xB5\xD1\x82\xD0\xB5\xD1\x80 -
 const std::string kPesnya1251 = "\xCF\xE5\xF1\xED\xFF";
 const std::string kZhara = "\xD0\x96\xD0\xB0\xD1\x80\xD0\xB0.mp3";  // «Жара.mp3»
 const std::string kGara = "\xD0\x93\xD0\xB0\xD1\x80\xD0\xB0.mp3";   // «Гара.mp3»
+
+// In the finest unit the system keeps (nanoseconds, or 100 ns on Windows).
+std::int64_t ModificationTime(const fs::path& file) {
+#ifdef _WIN32
+  WIN32_FILE_ATTRIBUTE_DATA data;
+  if (!::GetFileAttributesExW(file.c_str(), GetFileExInfoStandard, &data)) return -1;
+  return static_cast<std::int64_t>((std::uint64_t{data.ftLastWriteTime.dwHighDateTime} << 32) |
+                                   data.ftLastWriteTime.dwLowDateTime);
+#else
+  struct stat status {};
+  if (::stat(file.c_str(), &status) != 0) return -1;
+  return std::int64_t{status.st_mtim.tv_sec} * 1'000'000'000 + status.st_mtim.tv_nsec;
+#endif
+}
 
 Text Padded(std::u32string_view text) {
   Text field(text);
@@ -137,22 +155,21 @@ TEST_F(RecodeRunTest, ASecondRunChangesNothing) {
   const Bytes tagged = ReadFile(source / kVeterPesnyaName);
   const Bytes built = ReadFile(source / "untagged.mp3");
   ASSERT_EQ(built.size(), 228u);
-  struct stat before {};
-  ASSERT_EQ(::stat((source / "untagged.mp3").c_str(), &before), 0);
+  const std::int64_t before = ModificationTime(source / "untagged.mp3");
+  ASSERT_NE(before, -1);
   std::this_thread::sleep_for(std::chrono::milliseconds(20));
 
   Run(InPlaceOptions());
 
   EXPECT_EQ(ReadFile(source / kVeterPesnyaName), tagged);
   EXPECT_EQ(ReadFile(source / "untagged.mp3"), built);
-  struct stat after {};
-  ASSERT_EQ(::stat((source / "untagged.mp3").c_str(), &after), 0);
-  EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
-  EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+  EXPECT_EQ(ModificationTime(source / "untagged.mp3"), before);
   EXPECT_EQ(sink.rows.size(), 4u);
   EXPECT_EQ(sink.rows[1], sink.rows[3]);
 }
 
+// On Windows hidden files are marked by attributes: run_windows_test.cpp.
+#ifndef _WIN32
 TEST_F(RecodeRunTest, OnlyOrdinaryMp3FilesInCaseInsensitiveOrder) {
   for (const char* name : {"b.mp3", "A.MP3", "c.Mp3", ".hidden.mp3", "notes.txt", "mp3", "x.mp3.bak"})
     WriteFile(source / name, AudioBytes(10));
@@ -167,6 +184,7 @@ TEST_F(RecodeRunTest, OnlyOrdinaryMp3FilesInCaseInsensitiveOrder) {
   EXPECT_EQ(sink.rowNames(), (std::vector<std::string>{"A.MP3", "b.mp3", "c.Mp3", "link.mp3"}));
   EXPECT_TRUE(sink.fileFailures.empty());
 }
+#endif
 
 TEST_F(RecodeRunTest, AMissingOrEmptyFolderStopsTheRunBeforeAnyFile) {
   WriteFile(source / "a.mp3", AudioBytes(10));
@@ -203,8 +221,12 @@ TEST_F(RecodeRunTest, AMissingOrEmptyFolderStopsTheRunBeforeAnyFile) {
 
 TEST_F(RecodeRunTest, CopyOntoItselfRecodesInPlace) {
   WriteFile(source / "latin.mp3", Concat(AudioBytes(50), TagBlock("\xC0")));
+  std::vector<fs::path> targets = {source.path()};
+#ifndef _WIN32  // links need a privilege on Windows
   fs::create_directory_symlink(source.path(), output / "same");
-  for (const fs::path& target : {source.path(), output / "same"}) {
+  targets.push_back(output / "same");
+#endif
+  for (const fs::path& target : targets) {
     SCOPED_TRACE(target.string());
     sink = {};
     Run({source.path(), target, true, true});

@@ -20,6 +20,10 @@ class TempFolder {
 
   const std::filesystem::path& path() const { return path_; }
   std::filesystem::path operator/(const std::filesystem::path& name) const { return path_ / name; }
+  // Names spelled in UTF-8, on every platform (on Windows a plain string
+  // would have each of its bytes taken for a character).
+  std::filesystem::path operator/(const std::string& utf8Name) const;
+  std::filesystem::path operator/(const char* utf8Name) const { return *this / std::string(utf8Name); }
 
  private:
   std::filesystem::path path_;
@@ -40,7 +44,7 @@ Bytes TagBlock(const std::string& title, const std::string& artist = {}, const s
 
 Bytes Concat(Bytes first, const Bytes& second);
 
-// The names of a folder's entries, sorted.
+// The names of a folder's entries in UTF-8, sorted.
 std::vector<std::string> FolderNames(const std::filesystem::path& folder);
 
 }  // namespace zorvint::testing
