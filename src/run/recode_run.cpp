@@ -31,9 +31,12 @@ void FillRow(ListRow& row, const TagRecord& tag) {
   row.Album = UpToFirstZero(tag.Album);
 }
 
+// The listing keeps only ordinary files, so a name that now leads nowhere, to
+// a folder or into a loop of links was changed since.
 bool IsGone(const std::error_code& error) {
   return error == std::errc::no_such_file_or_directory || error == std::errc::is_a_directory ||
-         error == std::errc::not_a_directory || error == FileError::NotRegularFile;
+         error == std::errc::not_a_directory || error == std::errc::too_many_symbolic_link_levels ||
+         error == FileError::NotRegularFile;
 }
 
 // Reads the work file's block, applies the tag rule and writes the result.
