@@ -26,6 +26,13 @@ TempFolder::~TempFolder() {
   std::error_code ignored;
   // Files made unwritable by a test are removable once their folder is.
   fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ignored);
+#ifdef _WIN32
+  // Windows removes no read-only file, whatever its folder allows; the write
+  // permission is that mark.
+  fs::recursive_directory_iterator entry(path_, ignored);
+  for (std::error_code failed; !failed && entry != fs::recursive_directory_iterator(); entry.increment(failed))
+    fs::permissions(entry->path(), fs::perms::owner_write, fs::perm_options::add, ignored);
+#endif
   fs::remove_all(path_, ignored);
 }
 
