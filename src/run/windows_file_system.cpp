@@ -163,9 +163,8 @@ std::error_code OpenRegular(const fs::path& file, DWORD access, DWORD share, Han
     handle = Handle();
     return error;
   }
-  // Windows itself refuses to write a read-only file, but not where it
-  // stands on a system that leaves the check to file modes, as Wine run by
-  // root does.
+  // Windows refuses to open a read-only file for writing; Wine leaves that to
+  // the Unix file modes, which do not stop root. This holds either way.
   if ((access & GENERIC_WRITE) != 0 && (info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0) {
     handle = Handle();
     return Win32Error(ERROR_ACCESS_DENIED);
