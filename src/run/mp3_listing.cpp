@@ -1,6 +1,8 @@
 #include "run/mp3_listing.h"
 
 #include <algorithm>
+#include <numeric>
+#include <string_view>
 
 #include "run/file_system.h"
 
@@ -16,11 +18,6 @@ char32_t FoldCase(char32_t character) {
   return character;
 }
 
-bool LessIgnoringCase(const Text& first, const Text& second) {
-  return std::lexicographical_compare(first.begin(), first.end(), second.begin(), second.end(),
-                                      [](char32_t a, char32_t b) { return FoldCase(a) < FoldCase(b); });
-}
-
 }  // namespace
 
 bool IsMp3Name(const Text& name) {
@@ -31,18 +28,40 @@ bool IsMp3Name(const Text& name) {
 }
 
 std::vector<SourceFile> SelectMp3Files(const std::vector<std::filesystem::path>& names) {
-  std::vector<SourceFile> files;
+  std::vector<SourceFile> found;
   for (const auto& name : names) {
     Text text = NameToText(name);
-    if (IsMp3Name(text)) files.push_back({name, std::move(text)});
+    if (IsMp3Name(text)) found.push_back({name, std::move(text)});
   }
+
+  // Every name is folded once, into one buffer, and the sort moves indices:
+  // folding inside each comparison made the sort most of a run's own work
+  // (an album's names share long beginnings), and a folded copy per name
+  // left the heap full of holes that slowed every later allocation.
+  Text folded;
+  std::vector<std::size_t> starts;  // found[i] folded is [starts[i], starts[i + 1])
+  starts.reserve(found.size() + 1);
+  for (const auto& file : found) {
+    starts.push_back(folded.size());
+    for (char32_t character : file.text) folded.push_back(FoldCase(character));
+  }
+  starts.push_back(folded.size());
+  const auto foldedName = [&](std::size_t i) {
+    return std::u32string_view(folded).substr(starts[i], starts[i + 1] - starts[i]);
+  };
+
+  std::vector<std::size_t> order(found.size());
+  std::iota(order.begin(), order.end(), std::size_t{0});
   // Names equal but for case are ordered by their spelling, so the order
   // never depends on the listing's.
-  std::sort(files.begin(), files.end(), [](const SourceFile& a, const SourceFile& b) {
-    if (LessIgnoringCase(a.text, b.text)) return true;
-    if (LessIgnoringCase(b.text, a.text)) return false;
-    return a.name.native() < b.name.native();
+  std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+    if (const int byCase = foldedName(a).compare(foldedName(b)); byCase != 0) return byCase < 0;
+    return found[a].name.native() < found[b].name.native();
   });
+
+  std::vector<SourceFile> files;
+  files.reserve(found.size());
+  for (const std::size_t i : order) files.push_back(std::move(found[i]));
   return files;
 }
 
