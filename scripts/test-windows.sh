@@ -82,8 +82,9 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
   fi
 fi
 # A server that stays up between the test programs; without it and a first
-# run to load everything, the first tests can stall.
-wineserver -p
+# run to load everything, the first tests can stall. One that is still up
+# for this prefix serves as well.
+wineserver -p 2>/dev/null || true
 # Wine marks names that start with a dot hidden; Windows does not.
 "${russian[@]}" wine reg add 'HKCU\Software\Wine' /v ShowDotFiles /d Y /f >/dev/null 2>&1
 "${russian[@]}" wine "$build/tests/translit_test.exe" --gtest_list_tests >/dev/null
