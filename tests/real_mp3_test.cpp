@@ -24,7 +24,7 @@ void WriteToneWav(const fs::path& file) {
   Bytes wav;
   auto put32 = [&](std::uint32_t v) { for (int i = 0; i < 4; ++i) wav.push_back(static_cast<std::uint8_t>(v >> (8 * i))); };
   auto put16 = [&](std::uint16_t v) { for (int i = 0; i < 2; ++i) wav.push_back(static_cast<std::uint8_t>(v >> (8 * i))); };
-  auto putText = [&](const char* text) { wav.insert(wav.end(), text, text + 4); };
+  auto putText = [&](std::string_view text) { for (char c : text) wav.push_back(static_cast<std::uint8_t>(c)); };
   putText("RIFF"); put32(36 + kSamples * 2); putText("WAVE");
   putText("fmt "); put32(16); put16(1); put16(1); put32(kRate); put32(kRate * 2); put16(2); put16(16);
   putText("data"); put32(kSamples * 2);
