@@ -1,0 +1,92 @@
+#include "ui/run_session.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QProgressDialog>
+#include <QWidget>
+#include <algorithm>
+#include <chrono>
+#include <climits>
+
+#include "ui/messages.h"
+
+namespace zorvint {
+namespace {
+
+bool IsInput(QEvent::Type type) {
+  switch (type) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::Shortcut:
+    case QEvent::ContextMenu:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop:
+      return true;
+    default:
+      return false;
+  }
+}
+
+int ClampToInt(std::size_t value) { return static_cast<int>(std::min<std::size_t>(value, INT_MAX)); }
+
+}  // namespace
+
+bool RunSession::InputBlocker::eventFilter(QObject* receiver, QEvent* event) {
+  if (!IsInput(event->type()) || !receiver->isWidgetType()) return false;
+  return static_cast<QWidget*>(receiver)->window() == &window_;
+}
+
+RunSession::Clock RunSession::SteadyClock() {
+  return [] {
+    using namespace std::chrono;
+    return static_cast<long long>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+  };
+}
+
+RunSession::RunSession(QWidget& window, Clock clock)
+    : window_(window), clock_(std::move(clock)), start_(clock_()), lastRepaint_(start_), blocker_(window) {
+  QCoreApplication::instance()->installEventFilter(&blocker_);
+}
+
+RunSession::~RunSession() { QCoreApplication::instance()->removeEventFilter(&blocker_); }
+
+bool RunSession::Progress(std::size_t filesDone, std::size_t filesInAll) {
+  filesInAll_ = filesInAll;
+  const long long now = clock_();
+  if (now - lastRepaint_ < kRepaintInterval) return !stopped_;
+  lastRepaint_ = now;
+  if (!dialog_ && now - start_ >= kDialogDelay && filesDone < filesInAll) ShowDialog();
+  if (dialog_) {
+    dialog_->setMaximum(ClampToInt(filesInAll));
+    dialog_->setValue(ClampToInt(filesDone));
+    dialog_->setLabelText(ProgressText(filesDone, filesInAll));
+  }
+  QCoreApplication::processEvents();
+  return !stopped_;
+}
+
+void RunSession::Stop() { stopped_ = true; }
+
+void RunSession::ShowDialog() {
+  dialog_ = std::make_unique<QProgressDialog>(&window_);
+  dialog_->setWindowTitle(ProgressTitle());
+  dialog_->setCancelButtonText(CancelText());
+  dialog_->setWindowModality(Qt::WindowModal);
+  // The session shows and hides the dialog; it must not do so on its own.
+  dialog_->setAutoClose(false);
+  dialog_->setAutoReset(false);
+  dialog_->setMinimumDuration(0);
+  QObject::connect(dialog_.get(), &QProgressDialog::canceled, dialog_.get(), [this] { Stop(); });
+  dialog_->show();
+}
+
+}  // namespace zorvint
