@@ -1,0 +1,106 @@
+#include "ui/run_session.h"
+
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+#include "ui_tests.h"
+
+using zorvint::RunSession;
+
+namespace {
+
+// A clock the test sets by hand.
+struct ManualClock {
+  long long now = 0;
+  RunSession::Clock clock() {
+    return [this] { return now; };
+  }
+};
+
+}  // namespace
+
+class RunSessionTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void dialogAppearsOnlyWhenTheRunLasts() {
+    QWidget window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    ManualClock time;
+    RunSession session(window, time.clock());
+
+    time.now = RunSession::kDialogDelay - RunSession::kRepaintInterval;
+    QVERIFY(session.Progress(1, 10));
+    QVERIFY(!session.Dialog());
+
+    time.now = RunSession::kDialogDelay;
+    QVERIFY(session.Progress(3, 10));
+    QProgressDialog* dialog = session.Dialog();
+    QVERIFY(dialog);
+    QVERIFY(dialog->isVisible());
+    QCOMPARE(dialog->windowModality(), Qt::WindowModal);
+    QCOMPARE(dialog->labelText(), QString::fromUtf8("3 из 10"));
+    QCOMPARE(dialog->findChild<QPushButton*>()->text(), QString::fromUtf8("Отмена"));
+  }
+
+  void noDialogAfterTheLastFile() {
+    QWidget window;
+    ManualClock time;
+    RunSession session(window, time.clock());
+    time.now = 10 * RunSession::kDialogDelay;
+    QVERIFY(session.Progress(4, 4));
+    QVERIFY(!session.Dialog());
+  }
+
+  void cancelStopsBeforeTheNextFile() {
+    QWidget window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    ManualClock time;
+    RunSession session(window, time.clock());
+    time.now = RunSession::kDialogDelay;
+    QVERIFY(session.Progress(1, 3));
+    QVERIFY(session.Dialog());
+    QTest::mouseClick(session.Dialog()->findChild<QPushButton*>(), Qt::LeftButton);
+    QVERIFY(!session.Progress(2, 3));
+  }
+
+  // Events wait for the next repaint, at most every kRepaintInterval.
+  void eventsRunOnlyAtRepaints() {
+    QWidget window;
+    ManualClock time;
+    RunSession session(window, time.clock());
+    int ran = 0;
+    QTimer::singleShot(0, [&] { ++ran; });
+    time.now = RunSession::kRepaintInterval - 1;
+    session.Progress(1, 100);
+    QCOMPARE(ran, 0);
+    time.now = RunSession::kRepaintInterval;
+    session.Progress(2, 100);
+    QCOMPARE(ran, 1);
+  }
+
+  void windowTakesNoInputMeanwhile() {
+    QWidget window;
+    auto* button = new QPushButton("button", &window);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QSignalSpy clicked(button, &QPushButton::clicked);
+    {
+      RunSession session(window);
+      QTest::mouseClick(button, Qt::LeftButton);
+      QTest::keyClick(button, Qt::Key_Space);
+      QCOMPARE(clicked.size(), 0);
+    }
+    QTest::mouseClick(button, Qt::LeftButton);
+    QCOMPARE(clicked.size(), 1);
+  }
+};
+
+std::unique_ptr<QObject> MakeRunSessionTest() { return std::make_unique<RunSessionTest>(); }
+
+#include "run_session_test.moc"
