@@ -30,7 +30,7 @@ ensure_packages() {
 BUILD_PACKAGES=(
   g++ cmake ninja-build pkg-config
   googletest libgtest-dev libbenchmark-dev
-  qt6-base-dev fonts-liberation2
+  qt6-base-dev fonts-liberation2 qt6-translations-l10n
 )
 TEST_PACKAGES=(
   libtag1-dev lame
