@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <numeric>
+#include <string>
 #include <string_view>
 
 #include "run/file_system.h"
+#include "translit/encoding.h"
 
 namespace zorvint {
 namespace {
@@ -37,17 +39,22 @@ std::vector<SourceFile> SelectMp3Files(const std::vector<std::filesystem::path>&
   // Every name is folded once, into one buffer, and the sort moves indices:
   // folding inside each comparison made the sort most of a run's own work
   // (an album's names share long beginnings), and a folded copy per name
-  // left the heap full of holes that slowed every later allocation.
-  Text folded;
+  // left the heap full of holes that slowed every later allocation. The
+  // buffer holds UTF-8, which keeps the order of code points, so two folded
+  // names compare as bytes.
+  std::string folded;
   std::vector<std::size_t> starts;  // found[i] folded is [starts[i], starts[i + 1])
   starts.reserve(found.size() + 1);
+  Text name;
   for (const auto& file : found) {
     starts.push_back(folded.size());
-    for (char32_t character : file.text) folded.push_back(FoldCase(character));
+    name.resize(file.text.size());
+    std::transform(file.text.begin(), file.text.end(), name.begin(), FoldCase);
+    folded += EncodeUtf8(name);
   }
   starts.push_back(folded.size());
   const auto foldedName = [&](std::size_t i) {
-    return std::u32string_view(folded).substr(starts[i], starts[i + 1] - starts[i]);
+    return std::string_view(folded).substr(starts[i], starts[i + 1] - starts[i]);
   };
 
   std::vector<std::size_t> order(found.size());
