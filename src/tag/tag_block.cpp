@@ -14,10 +14,21 @@ constexpr Field kMarker{0, kMarkerWidth}, kTitle{3, kTextWidth}, kArtist{33, kTe
     kAlbum{63, kTextWidth}, kYear{93, kYearWidth}, kComment{97, kTextWidth};
 constexpr std::size_t kGenreOffset = 127;
 
-Text DecodeField(const TagBytes& bytes, Field field) {
-  Text text(field.width, U'\0');
+// Into the field's own storage, which a record's default fields already
+// have at the right width, so decoding a block allocates nothing.
+void DecodeField(const TagBytes& bytes, Field field, Text& text) {
+  text.resize(field.width);
   for (std::size_t i = 0; i < field.width; ++i) text[i] = DecodeCp1251(bytes[field.offset + i]);
-  return text;
+}
+
+void DecodeInto(const TagBytes& bytes, TagRecord& tag) {
+  DecodeField(bytes, kMarker, tag.Marker);
+  DecodeField(bytes, kTitle, tag.Title);
+  DecodeField(bytes, kArtist, tag.Artist);
+  DecodeField(bytes, kAlbum, tag.Album);
+  DecodeField(bytes, kYear, tag.Year);
+  DecodeField(bytes, kComment, tag.Comment);
+  tag.Genre = bytes[kGenreOffset];
 }
 
 // A field is always written at its full width: a short text is padded with
@@ -41,13 +52,7 @@ bool HasRoomForTag(std::int64_t fileLength) {
 
 TagRecord DecodeTag(const TagBytes& bytes) {
   TagRecord tag;
-  tag.Marker = DecodeField(bytes, kMarker);
-  tag.Title = DecodeField(bytes, kTitle);
-  tag.Artist = DecodeField(bytes, kArtist);
-  tag.Album = DecodeField(bytes, kAlbum);
-  tag.Year = DecodeField(bytes, kYear);
-  tag.Comment = DecodeField(bytes, kComment);
-  tag.Genre = bytes[kGenreOffset];
+  DecodeInto(bytes, tag);
   return tag;
 }
 
@@ -76,7 +81,7 @@ std::error_code ReadTag(BlockFile& file, std::int64_t position, TagRecord& tag) 
   TagBytes bytes{};
   if (position < 1) return std::make_error_code(std::errc::invalid_argument);
   if (auto error = file.ReadAt(ToOffset(position), bytes)) return error;
-  tag = DecodeTag(bytes);
+  DecodeInto(bytes, tag);
   return {};
 }
 

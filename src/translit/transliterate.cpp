@@ -1,5 +1,6 @@
 #include "translit/transliterate.h"
 
+#include <algorithm>
 #include <array>
 
 namespace zorvint {
@@ -42,11 +43,21 @@ constexpr std::array<Replacement, kBlockSize> BuildBlockTable() {
 constexpr std::array<Replacement, kBlockSize> kBlockTable = BuildBlockTable();
 constexpr Replacement kNumeroReplacement = Lookup(kNumeroSign);
 
+constexpr std::size_t LongestReplacement() {
+  std::size_t longest = kNumeroReplacement.size();
+  for (const auto& replacement : kBlockTable) longest = std::max(longest, replacement.size());
+  return longest;
+}
+constexpr std::size_t kLongestReplacement = LongestReplacement();
+
 }  // namespace
 
 Text ЗОРВИНТ(const Text& text) {
-  Text result;
-  result.reserve(text.size() + text.size() / 2);
+  // Room for the longest replacement of every character, cut to length at
+  // the end: the loop then only looks up and copies, which matters as every
+  // tag field and every name of a run passes through here.
+  Text result(text.size() * kLongestReplacement, U'\0');
+  char32_t* out = result.data();
   for (char32_t character : text) {
     Replacement replacement;
     if (character >= kBlockStart && character < kBlockStart + kBlockSize)
@@ -54,10 +65,11 @@ Text ЗОРВИНТ(const Text& text) {
     else if (character == kNumeroSign)
       replacement = kNumeroReplacement;
     if (replacement.empty())
-      result.push_back(character);
+      *out++ = character;
     else
-      result.append(replacement);
+      for (char32_t latin : replacement) *out++ = latin;
   }
+  result.resize(static_cast<std::size_t>(out - result.data()));
   return result;
 }
 
