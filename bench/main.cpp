@@ -164,9 +164,9 @@ class Benchmark {
 
   int Run() {
     PrintSetting();
-    InPlace();
-    Copy();
-    Window();
+    if (options_.inPlace) InPlace();
+    if (options_.copy) Copy();
+    if (options_.window) Window();
     std::printf("\nsummary: inplace/floor=%s taglib/inplace=%s copy/floor=%s copy/cp=%s window/null=%s "
                 "bytes/row=%s scale50k/10k=%s\n",
                 Figure(summary_.inPlaceToFloor).c_str(), Figure(summary_.tagLibToInPlace).c_str(),

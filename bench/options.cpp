@@ -11,6 +11,24 @@ bool ParseCount(std::string_view text, std::size_t& value) {
   return error == std::errc{} && end == text.data() + text.size();
 }
 
+bool ParseGroups(std::string_view list, BenchOptions& options) {
+  options.inPlace = options.copy = options.window = false;
+  while (!list.empty()) {
+    const auto comma = list.find(',');
+    const std::string_view group = list.substr(0, comma);
+    if (group == "inplace")
+      options.inPlace = true;
+    else if (group == "copy")
+      options.copy = true;
+    else if (group == "window")
+      options.window = true;
+    else
+      return false;
+    list = comma == std::string_view::npos ? std::string_view{} : list.substr(comma + 1);
+  }
+  return options.inPlace || options.copy || options.window;
+}
+
 // Small enough for a few seconds under the sanitizers, big enough that every
 // path of the program runs.
 void MakeTiny(BenchOptions& options) {
@@ -29,7 +47,7 @@ void MakeTiny(BenchOptions& options) {
 const char* UsageText() {
   return "usage: zorvint_bench [--tiny] [--rounds N] [--files N] [--large-files N] [--file-size BYTES]\n"
          "                     [--copy-files N] [--copy-size BYTES] [--window-files N] [--rows N]\n"
-         "                     [--no-cold] [--dir FOLDER]\n"
+         "                     [--no-cold] [--only inplace|copy|window[,...]] [--dir FOLDER]\n"
          "  --tiny   a corpus of a few hundred small files and no cold-cache rounds, to check\n"
          "           that the program works; its figures mean little\n";
 }
@@ -61,6 +79,13 @@ std::optional<BenchOptions> ParseOptions(int argc, char** argv, std::string& err
     if (argument == "--tiny") continue;
     if (argument == "--no-cold") {
       options.coldCache = false;
+      continue;
+    }
+    if (argument == "--only") {
+      if (i + 1 == argc || !ParseGroups(argv[++i], options)) {
+        error = "--only needs groups out of inplace, copy, window";
+        return std::nullopt;
+      }
       continue;
     }
     if (argument == "--dir") {

@@ -21,6 +21,9 @@ struct BenchOptions {
   std::size_t listRows = 100'000;
   int rounds = 7;
   bool coldCache = true;
+  // The groups of rounds to run: in place (small and large folder), copy
+  // mode, the window.
+  bool inPlace = true, copy = true, window = true;
   // Where the corpus folder is made; the system's temporary folder if empty.
   std::filesystem::path parent;
   // Set in the child process that measures the list's memory.
