@@ -282,26 +282,31 @@ class Form1Test : public QObject {
   }
 
   // Outer width − 15 and outer height − 190, frame included; each column a
-  // quarter of the list less 2; nothing below 0.
+  // quarter of the list less 2; nothing below 0. Under a window manager the
+  // frame comes some time after the showing, and the rule follows it.
   void resizeRule() {
     WindowHarness harness;
     QVERIFY(harness.Show());
     zorvint::Form1& window = harness.window();
     const auto* list = harness.Find<ReportList>("ListView1");
-    const QSize outer = window.frameGeometry().size();
-    QCOMPARE(list->size(), QSize(outer.width() - 15, outer.height() - 190));
+    const auto ruled = [&] {
+      const QSize outer = window.frameGeometry().size();
+      return QSize(std::max(0, outer.width() - 15), std::max(0, outer.height() - 190));
+    };
+    QTRY_COMPARE(list->size(), ruled());
     QCOMPARE(list->columnWidth(0), qRound(list->width() / 4.0 - 2));
+    const QSize outer = window.frameGeometry().size();
     QList<int> before;
     for (int column = 0; column < 4; ++column) before << list->columnWidth(column);
 
     window.resize(window.width() + 100, window.height());
     QTRY_COMPARE(window.frameGeometry().width(), outer.width() + 100);
-    QCOMPARE(list->size(), QSize(outer.width() - 15 + 100, outer.height() - 190));
+    QTRY_COMPARE(list->size(), QSize(outer.width() - 15 + 100, outer.height() - 190));
     for (int column = 0; column < 4; ++column) QCOMPARE(list->columnWidth(column), before[column] + 25);
 
     window.resize(8, 8);
     QTRY_COMPARE(window.size(), QSize(8, 8));
-    QCOMPARE(list->size(), QSize(0, 0));
+    QTRY_COMPARE(list->size(), QSize(0, 0));
     for (int column = 0; column < 4; ++column) QCOMPARE(list->columnWidth(column), 0);
   }
 
