@@ -74,7 +74,9 @@ QString RunFailureText(const RunFailure& failure) {
   return QStringLiteral("Перекодирование не удалось.") + untouched;
 }
 
-QString FileFailureText(const FileFailure& failure) {
+namespace {
+
+QString FailedStepText(const FileFailure& failure) {
   const QString reason = ReasonText(failure.error);
   switch (failure.kind) {
     case FileFailureKind::Vanished:
@@ -90,9 +92,23 @@ QString FileFailureText(const FileFailure& failure) {
     case FileFailureKind::ReadFailed:
       return QStringLiteral("Не удалось прочитать: %1").arg(reason);
     case FileFailureKind::WriteFailed:
+      if (failure.undoError && failure.leftover.empty())
+        return QStringLiteral("Тег записан не до конца: %1").arg(reason);
       return QStringLiteral("Тег не записан, файл остался как был: %1").arg(reason);
   }
   return QStringLiteral("Не обработан: %1").arg(reason);
+}
+
+}  // namespace
+
+QString FileFailureText(const FileFailure& failure) {
+  const QString step = FailedStepText(failure);
+  if (!failure.undoError) return step;
+  const QString reason = ReasonText(failure.undoError);
+  if (!failure.leftover.empty())
+    return QStringLiteral("%1; осталась временная копия %2, удалить её не удалось: %3")
+        .arg(step, ToQString(failure.leftover), reason);
+  return QStringLiteral("%1; вернуть прежний тег не удалось: %2").arg(step, reason);
 }
 
 QString FailedFilesText(std::size_t failed, std::size_t inAll) {

@@ -63,6 +63,19 @@ class MessagesTest : public QObject {
              QString::fromUtf8("Не удалось открыть: нет доступа"));
   }
 
+  // A step whose undoing failed too must not claim the file is as it was.
+  void undoingThatFailedIsTold() {
+    const auto full = std::make_error_code(std::errc::no_space_on_device);
+    const auto gone = std::make_error_code(std::errc::no_such_device);
+    const QString inPlace = FileFailureText({FileFailureKind::WriteFailed, U"song.mp3", full, gone});
+    QCOMPARE(inPlace, QString::fromUtf8("Тег записан не до конца: на диске нет места; "
+                                        "вернуть прежний тег не удалось: устройство недоступно"));
+    const QString copy =
+        FileFailureText({FileFailureKind::WriteFailed, U"song.mp3", full, gone, "/home/user/Музыка/.part"});
+    QVERIFY2(copy.contains(QString::fromUtf8("осталась временная копия /home/user/Музыка/.part")), qPrintable(copy));
+    QVERIFY2(!inPlace.contains(QString::fromUtf8("как был")), qPrintable(inPlace));
+  }
+
   void reasons_data() {
     QTest::addColumn<int>("value");
     QTest::addColumn<bool>("fileError");
