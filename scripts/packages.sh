@@ -35,7 +35,7 @@ BUILD_PACKAGES=(
 TEST_PACKAGES=(
   libtag1-dev lame
   clang-14 libfuzzer-14-dev libclang-rt-14-dev
-  xvfb xauth openbox e2fsprogs util-linux
+  xvfb xauth openbox desktop-file-utils e2fsprogs util-linux
 )
 # Cross-building the core for Windows and running its tests under Wine
 # (scripts/test-windows.sh; about 1.7 GB with the downloads).
