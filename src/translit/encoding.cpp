@@ -3,31 +3,6 @@
 #include <array>
 
 namespace zorvint {
-namespace {
-
-// The upper half of Windows-1251 below the Russian alphabet (0x80..0xBF).
-// 0xC0..0xFF are U+0410..U+044F in order.
-constexpr std::array<char32_t, 64> kCp1251High = {
-    0x0402, 0x0403, 0x201A, 0x0453, 0x201E, 0x2026, 0x2020, 0x2021,  // 0x80
-    0x20AC, 0x2030, 0x0409, 0x2039, 0x040A, 0x040C, 0x040B, 0x040F,  // 0x88
-    0x0452, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,  // 0x90
-    0x0098, 0x2122, 0x0459, 0x203A, 0x045A, 0x045C, 0x045B, 0x045F,  // 0x98: unassigned, kept as U+0098
-    0x00A0, 0x040E, 0x045E, 0x0408, 0x00A4, 0x0490, 0x00A6, 0x00A7,  // 0xA0
-    0x0401, 0x00A9, 0x0404, 0x00AB, 0x00AC, 0x00AD, 0x00AE, 0x0407,  // 0xA8
-    0x00B0, 0x00B1, 0x0406, 0x0456, 0x0491, 0x00B5, 0x00B6, 0x00B7,  // 0xB0
-    0x0451, 0x2116, 0x0454, 0x00BB, 0x0458, 0x0405, 0x0455, 0x0457,  // 0xB8
-};
-
-constexpr char32_t kFirstRussian = 0x0410;  // А, byte 0xC0
-constexpr char32_t kLastRussian = 0x044F;   // я, byte 0xFF
-
-}  // namespace
-
-char32_t DecodeCp1251(unsigned char byte) {
-  if (byte < 0x80) return byte;
-  if (byte >= 0xC0) return kFirstRussian + (byte - 0xC0);
-  return kCp1251High[byte - 0x80];
-}
 
 Text DecodeCp1251(std::string_view bytes) {
   Text text;
@@ -36,12 +11,9 @@ Text DecodeCp1251(std::string_view bytes) {
   return text;
 }
 
-unsigned char EncodeCp1251(char32_t character) {
-  if (character < 0x80) return static_cast<unsigned char>(character);
-  if (character >= kFirstRussian && character <= kLastRussian)
-    return static_cast<unsigned char>(0xC0 + (character - kFirstRussian));
-  for (std::size_t i = 0; i < kCp1251High.size(); ++i)
-    if (kCp1251High[i] == character) return static_cast<unsigned char>(0x80 + i);
+unsigned char cp1251::EncodeOther(char32_t character) {
+  for (std::size_t i = 0; i < kHigh.size(); ++i)
+    if (kHigh[i] == character) return static_cast<unsigned char>(0x80 + i);
   return '?';
 }
 

@@ -2,6 +2,7 @@
 
 // Every conversion between bytes and characters lives here.
 
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -10,14 +11,46 @@
 
 namespace zorvint {
 
+namespace cp1251 {
+
+// The upper half of Windows-1251 below the Russian alphabet (0x80..0xBF).
+// 0xC0..0xFF are U+0410..U+044F in order.
+inline constexpr std::array<char32_t, 64> kHigh = {
+    0x0402, 0x0403, 0x201A, 0x0453, 0x201E, 0x2026, 0x2020, 0x2021,  // 0x80
+    0x20AC, 0x2030, 0x0409, 0x2039, 0x040A, 0x040C, 0x040B, 0x040F,  // 0x88
+    0x0452, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,  // 0x90
+    0x0098, 0x2122, 0x0459, 0x203A, 0x045A, 0x045C, 0x045B, 0x045F,  // 0x98: unassigned, kept as U+0098
+    0x00A0, 0x040E, 0x045E, 0x0408, 0x00A4, 0x0490, 0x00A6, 0x00A7,  // 0xA0
+    0x0401, 0x00A9, 0x0404, 0x00AB, 0x00AC, 0x00AD, 0x00AE, 0x0407,  // 0xA8
+    0x00B0, 0x00B1, 0x0406, 0x0456, 0x0491, 0x00B5, 0x00B6, 0x00B7,  // 0xB0
+    0x0451, 0x2116, 0x0454, 0x00BB, 0x0458, 0x0405, 0x0455, 0x0457,  // 0xB8
+};
+inline constexpr char32_t kFirstRussian = 0x0410;  // А, byte 0xC0
+inline constexpr char32_t kLastRussian = 0x044F;   // я, byte 0xFF
+
+// The characters of kHigh and those without a byte.
+unsigned char EncodeOther(char32_t character);
+
+}  // namespace cp1251
+
 // Windows-1251, one byte per character. Decoding is total: the one byte the
 // code page leaves unassigned (0x98) becomes U+0098, so every byte value
-// comes back unchanged when encoded again.
-char32_t DecodeCp1251(unsigned char byte);
+// comes back unchanged when encoded again. The single-character forms are
+// inline: a tag block converts 128 of them at a time.
+inline char32_t DecodeCp1251(unsigned char byte) {
+  if (byte < 0x80) return byte;
+  if (byte >= 0xC0) return cp1251::kFirstRussian + (byte - 0xC0);
+  return cp1251::kHigh[byte - 0x80];
+}
 Text DecodeCp1251(std::string_view bytes);
 
 // A character that Windows-1251 has no byte for is written as '?'.
-unsigned char EncodeCp1251(char32_t character);
+inline unsigned char EncodeCp1251(char32_t character) {
+  if (character < 0x80) return static_cast<unsigned char>(character);
+  if (character >= cp1251::kFirstRussian && character <= cp1251::kLastRussian)
+    return static_cast<unsigned char>(0xC0 + (character - cp1251::kFirstRussian));
+  return cp1251::EncodeOther(character);
+}
 std::string EncodeCp1251(const Text& text);
 
 // Strict UTF-8: overlong forms, surrogates and code points past U+10FFFF

@@ -43,33 +43,29 @@ constexpr std::array<Replacement, kBlockSize> BuildBlockTable() {
 constexpr std::array<Replacement, kBlockSize> kBlockTable = BuildBlockTable();
 constexpr Replacement kNumeroReplacement = Lookup(kNumeroSign);
 
-constexpr std::size_t LongestReplacement() {
-  std::size_t longest = kNumeroReplacement.size();
-  for (const auto& replacement : kBlockTable) longest = std::max(longest, replacement.size());
-  return longest;
+constexpr Replacement ReplacementOf(char32_t character) {
+  if (character >= kBlockStart && character < kBlockStart + kBlockSize) return kBlockTable[character - kBlockStart];
+  if (character == kNumeroSign) return kNumeroReplacement;
+  return {};
 }
-constexpr std::size_t kLongestReplacement = LongestReplacement();
 
 }  // namespace
 
 Text ЗОРВИНТ(const Text& text) {
-  // Room for the longest replacement of every character, cut to length at
-  // the end: the loop then only looks up and copies, which matters as every
-  // tag field and every name of a run passes through here.
-  Text result(text.size() * kLongestReplacement, U'\0');
+  // Measured first and then written in place: every tag field and every
+  // name of a run passes through here, and growing the result character by
+  // character was most of the cost.
+  std::size_t length = 0;
+  for (char32_t character : text) length += std::max<std::size_t>(ReplacementOf(character).size(), 1);
+  Text result(length, U'\0');
   char32_t* out = result.data();
   for (char32_t character : text) {
-    Replacement replacement;
-    if (character >= kBlockStart && character < kBlockStart + kBlockSize)
-      replacement = kBlockTable[character - kBlockStart];
-    else if (character == kNumeroSign)
-      replacement = kNumeroReplacement;
+    const Replacement replacement = ReplacementOf(character);
     if (replacement.empty())
       *out++ = character;
     else
       for (char32_t latin : replacement) *out++ = latin;
   }
-  result.resize(static_cast<std::size_t>(out - result.data()));
   return result;
 }
 
