@@ -13,10 +13,7 @@ QT_QPA_PLATFORM=offscreen "$program" "$build"
 
 if command -v xvfb-run >/dev/null && command -v openbox >/dev/null; then
   mkdir -p "$build/xvfb"
-  # The program waits for the window manager to frame its window.
-  xvfb-run -a -s "-screen 0 1024x768x24 -dpi 96" \
-    bash -c 'openbox & manager=$!; QT_QPA_PLATFORM=xcb "$0" "$1"; status=$?; kill $manager; exit $status' \
-    "$program" "$build/xvfb"
+  tests/ui/under_openbox.sh "$program" "$build/xvfb"
 else
   echo "xvfb-run or openbox is missing: no framed picture" >&2
 fi

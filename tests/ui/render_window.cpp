@@ -1,12 +1,14 @@
 // Renders the window to PNG files in the folder named on the command line:
 // form1.png as the window opens, form1-rows.png with a few rows of a run,
-// one of them failed. Under a window manager (the xcb platform) it also
-// writes form1-framed.png, the screen under the window with its frame.
+// one of them failed, and progress.png, the dialog a long run shows. Under a
+// window manager (the xcb platform) it also writes form1-framed.png, the
+// screen under the window with its frame.
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QProgressDialog>
 #include <QScreen>
 #include <QTest>
 #include <QTextStream>
@@ -15,6 +17,7 @@
 #include "ui/designed_look.h"
 #include "ui/form1.h"
 #include "ui/report_list.h"
+#include "ui/run_session.h"
 
 namespace {
 
@@ -66,6 +69,19 @@ int main(int argc, char* argv[]) {
   QTest::qWait(50);
   saved = Save(window.grab(), folder.filePath(QStringLiteral("form1-rows.png"))) && saved;
 
+  {
+    long long now = 0;
+    zorvint::RunSession session(window, [&now] { return now; });
+    now = zorvint::RunSession::kDialogDelay;
+    session.Progress(1234, 5000);
+    QProgressDialog* dialog = session.Dialog();
+    if (!dialog || !QTest::qWaitForWindowExposed(dialog)) {
+      std::fputs("the progress dialog was never shown\n", stderr);
+      return 1;
+    }
+    saved = Save(dialog->grab(), folder.filePath(QStringLiteral("progress.png"))) && saved;
+  }
+
   if (QGuiApplication::platformName() == QLatin1String("xcb")) {
     WaitForFrame(window);
     const QRect frame = window.frameGeometry();
@@ -73,7 +89,9 @@ int main(int argc, char* argv[]) {
     saved = Save(screen->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height()),
                  folder.filePath(QStringLiteral("form1-framed.png"))) &&
             saved;
-    std::printf("frame %dx%d, client %dx%d\n", frame.width(), frame.height(), window.width(), window.height());
+    const QWidget* list = window.findChild<QWidget*>(QStringLiteral("ListView1"));
+    std::printf("frame %dx%d, client %dx%d, list %dx%d\n", frame.width(), frame.height(), window.width(),
+                window.height(), list->width(), list->height());
   }
   return saved ? 0 : 1;
 }
