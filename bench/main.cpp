@@ -309,12 +309,12 @@ class Benchmark {
     const Corpus corpus(scratch_.path() / "window", options_.windowFiles, options_.fileSize);
     CountingSink sink;
     const std::vector<Variant> variants = {
-        {"RecodeRun, window as sink",
+        {"Form1's button, window as sink",
          [&] {
            corpus.RestoreTags();
            window->Recreate();
          },
-         [&] { RecodeRun(InPlaceOptions(corpus.folder()), window->sink()); },
+         [&] { window->RunInPlace(corpus.folder()); },
          [&] {
            if (window->RowsShown() != corpus.files()) throw std::runtime_error("the window missed rows");
            CheckRecodedInPlace(corpus, "RecodeRun");

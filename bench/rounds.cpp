@@ -50,10 +50,10 @@ std::vector<Timing> RunRounds(const std::vector<Variant>& variants, int rounds, 
 void PrintTimings(const std::string& title, const std::vector<Variant>& variants,
                   const std::vector<Timing>& timings, std::size_t items, const char* itemName) {
   std::printf("\n%s, %zu rounds\n", title.c_str(), timings.front().seconds.size());
-  std::printf("  %-28s %10s %10s %10s %12s\n", "", "median ms", "min ms", "max ms", (std::string("per ") + itemName).c_str());
+  std::printf("  %-32s %10s %10s %10s %12s\n", "", "median ms", "min ms", "max ms", (std::string("per ") + itemName).c_str());
   for (std::size_t i = 0; i < variants.size(); ++i) {
     const Timing& timing = timings[i];
-    std::printf("  %-28s %10.1f %10.1f %10.1f %9.2f us\n", variants[i].name.c_str(), timing.Median() * 1e3,
+    std::printf("  %-32s %10.1f %10.1f %10.1f %9.2f us\n", variants[i].name.c_str(), timing.Median() * 1e3,
                 timing.Min() * 1e3, timing.Max() * 1e3, timing.Median() * 1e6 / static_cast<double>(items));
   }
   std::fflush(stdout);

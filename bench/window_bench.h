@@ -1,20 +1,22 @@
 #pragma once
 
 #include <cstddef>
+#include <filesystem>
 #include <memory>
 #include <optional>
 
-#include "run/run_sink.h"
-
 namespace zorvint::bench {
 
-// The main window, offscreen, as a run's sink.
+// The main window on the offscreen platform.
 class WindowUnderTest {
  public:
   virtual ~WindowUnderTest() = default;
-  // A fresh window with an empty list; the old one is gone.
+  // A fresh window with an empty list, shown; the old one is gone.
   virtual void Recreate() = 0;
-  virtual RunSink& sink() = 0;
+  // An in-place run of folder started with the window's button, as a user
+  // starts one, with the window as the run's sink; returns when the window
+  // has shown its rows.
+  virtual void RunInPlace(const std::filesystem::path& folder) = 0;
   virtual std::size_t RowsShown() const = 0;
 };
 
