@@ -36,6 +36,8 @@ bool IsInput(QEvent::Type type) {
   }
 }
 
+constexpr int kDialogWidth = 300;
+
 int ClampToInt(std::size_t value) { return static_cast<int>(std::min<std::size_t>(value, INT_MAX)); }
 
 }  // namespace
@@ -77,8 +79,11 @@ bool RunSession::Progress(std::size_t filesDone, std::size_t filesInAll) {
 void RunSession::Stop() { stopped_ = true; }
 
 void RunSession::ShowDialog() {
-  dialog_ = std::make_unique<QProgressDialog>(&window_);
+  dialog_ = std::make_unique<QProgressDialog>(
+      &window_, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
   dialog_->setWindowTitle(ProgressTitle());
+  // Wide enough for its title in a window manager's frame.
+  dialog_->setMinimumWidth(kDialogWidth);
   dialog_->setCancelButtonText(CancelText());
   dialog_->setWindowModality(Qt::WindowModal);
   // The session shows and hides the dialog; it must not do so on its own.
