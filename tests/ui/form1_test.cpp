@@ -129,7 +129,7 @@ class Form1Test : public QObject {
   void texts() {
     WindowHarness harness;
     QCOMPARE(harness.window().windowTitle(), Utf8("Зорвинт V1.1 beta"));
-    QVERIFY(!harness.window().windowIcon().isNull());
+    for (int size : {16, 32, 48}) QCOMPARE(harness.window().windowIcon().pixmap(size).size(), QSize(size, size));
     const struct {
       const char* name;
       const char* text;
