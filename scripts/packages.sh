@@ -37,6 +37,8 @@ TEST_PACKAGES=(
   clang-14 libfuzzer-14-dev libclang-rt-14-dev
   xvfb xauth openbox desktop-file-utils e2fsprogs util-linux
 )
+# What ./bench needs besides BUILD_PACKAGES: TagLib for its peer.
+BENCH_PACKAGES=(libtag1-dev)
 # Cross-building the core for Windows and running its tests under Wine
 # (scripts/test-windows.sh; about 1.7 GB with the downloads).
 WINDOWS_PACKAGES=(g++-mingw-w64-x86-64 wine wine64 locales)

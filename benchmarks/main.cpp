@@ -355,6 +355,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "zorvint_bench: %s\n%s", error.c_str(), UsageText());
     return 2;
   }
+  if (options->help) {
+    std::fputs(UsageText(), stdout);
+    return 0;
+  }
   try {
     if (options->measureRows) {
       if (const auto bytes = MeasureBytesPerRow(argc, argv, *options->measureRows)) std::printf("%.1f\n", *bytes);

@@ -26,6 +26,7 @@ struct BenchOptions {
   bool inPlace = true, copy = true, window = true;
   // Where the corpus folder is made; the system's temporary folder if empty.
   std::filesystem::path parent;
+  bool help = false;
   // Set in the child process that measures the list's memory.
   std::optional<std::size_t> measureRows;
 };

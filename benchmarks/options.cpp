@@ -45,11 +45,20 @@ void MakeTiny(BenchOptions& options) {
 }  // namespace
 
 const char* UsageText() {
-  return "usage: zorvint_bench [--tiny] [--rounds N] [--files N] [--large-files N] [--file-size BYTES]\n"
-         "                     [--copy-files N] [--copy-size BYTES] [--window-files N] [--rows N]\n"
-         "                     [--no-cold] [--only inplace|copy|window[,...]] [--dir FOLDER]\n"
-         "  --tiny   a corpus of a few hundred small files and no cold-cache rounds, to check\n"
-         "           that the program works; its figures mean little\n";
+  return "usage: zorvint_bench [options]\n"
+         "  --rounds N         timed rounds of each variant (7)\n"
+         "  --files N          files of the small in-place folder (10000)\n"
+         "  --large-files N    files of the large in-place folder (50000)\n"
+         "  --file-size BYTES  size of an in-place file (4096)\n"
+         "  --copy-files N     files for copy mode (300)\n"
+         "  --copy-size BYTES  size of a file for copy mode (5242880)\n"
+         "  --window-files N   files of the run with the window as sink (20000)\n"
+         "  --rows N           rows of the list whose memory is measured (100000)\n"
+         "  --only GROUPS      some of inplace,copy,window\n"
+         "  --no-cold          no cold-cache rounds (they need root)\n"
+         "  --dir FOLDER       where the corpus is made (the temporary folder)\n"
+         "  --tiny             a few hundred small files, 3 rounds, no cold cache: checks\n"
+         "                     that the program works; its figures mean little\n";
 }
 
 std::optional<BenchOptions> ParseOptions(int argc, char** argv, std::string& error) {
@@ -77,6 +86,10 @@ std::optional<BenchOptions> ParseOptions(int argc, char** argv, std::string& err
   for (int i = 1; i < argc; ++i) {
     const std::string_view argument = argv[i];
     if (argument == "--tiny") continue;
+    if (argument == "--help" || argument == "-h") {
+      options.help = true;
+      return options;
+    }
     if (argument == "--no-cold") {
       options.coldCache = false;
       continue;
