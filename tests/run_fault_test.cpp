@@ -132,11 +132,12 @@ CleanRun RunWithoutFault(const Scenario& scenario) {
   return clean;
 }
 
-FileFailureKind KindOfFailing(const std::string& operation) {
+FileFailureKind KindOfFailing(const Scenario& scenario, const std::string& operation) {
+  if (operation == "Close") return scenario.copy ? FileFailureKind::CopyFailed : FileFailureKind::CloseFailed;
   static const std::map<std::string, FileFailureKind> kKinds = {
       {"OpenForUpdate", FileFailureKind::OpenFailed}, {"CopyToTemporary", FileFailureKind::CopyFailed},
       {"ReadAt", FileFailureKind::ReadFailed},        {"WriteAt", FileFailureKind::WriteFailed},
-      {"Close", FileFailureKind::WriteFailed},        {"Replace", FileFailureKind::CopyFailed},
+      {"Replace", FileFailureKind::CopyFailed},
   };
   const auto kind = kKinds.find(operation);
   if (kind == kKinds.end()) ADD_FAILURE() << "no step begins or fails with " << operation;
@@ -192,7 +193,7 @@ void ExpectFailedStep(const Scenario& scenario, const CleanRun& clean, const Fol
   const FileCase& file = scenario.files[fileIndex];
   const FileFailure* failure = FailureOf(outcome.sink, file);
   ASSERT_NE(failure, nullptr) << "the failure was not told";
-  EXPECT_EQ(failure->kind, KindOfFailing(clean.operations[failingIndex]));
+  EXPECT_EQ(failure->kind, KindOfFailing(scenario, clean.operations[failingIndex]));
   EXPECT_EQ(failure->error, error);
   EXPECT_TRUE(std::none_of(outcome.sink.rows.begin(), outcome.sink.rows.end(),
                            [&](const ListRow& row) { return IsRowOf(row, scenario, file); }));

@@ -88,7 +88,7 @@ bool MayBeOneName(const Text& first, const Text& second) {
 StepResult RecodeAndClose(OpenFile& file, const Text& sourceName, bool tagsFromNames, ListRow& row) {
   StepResult result = RecodeWorkFile(file, sourceName, tagsFromNames, row);
   const std::error_code closeError = file.Close();
-  if (!result && closeError) result = Failure{FileFailureKind::WriteFailed, closeError};
+  if (!result && closeError) result = Failure{FileFailureKind::CloseFailed, closeError};
   return result;
 }
 
@@ -174,6 +174,8 @@ class Run {
     if (auto error = fileSystem_.CopyToTemporary(source, options_.OutputFolder, temporary, copy))
       return Failure{CopyFailureKind(error), error};
     StepResult result = RecodeAndClose(*copy, file.text, options_.TagsFromNames, row);
+    // A copy whose close failed is removed below, so it is simply not made.
+    if (result && result->kind == FileFailureKind::CloseFailed) result->kind = FileFailureKind::CopyFailed;
     if (!result) {
       if (auto error = fileSystem_.Replace(temporary, target))
         result = Failure{error == std::errc::filename_too_long ? FileFailureKind::NameTooLong

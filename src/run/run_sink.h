@@ -33,6 +33,8 @@ enum class FileFailureKind {
   OpenFailed,          // the work file could not be opened for reading and writing
   ReadFailed,
   WriteFailed,         // the file was restored to how it was, where possible
+  CloseFailed,         // in place: closing after the write failed, so the new
+                       // block may or may not have reached the disk
 };
 
 struct FileFailure {

@@ -95,6 +95,8 @@ QString FailedStepText(const FileFailure& failure) {
       if (failure.undoError && failure.leftover.empty())
         return QStringLiteral("Тег записан не до конца: %1").arg(reason);
       return QStringLiteral("Тег не записан, файл остался как был: %1").arg(reason);
+    case FileFailureKind::CloseFailed:
+      return QStringLiteral("Не удалось закрыть файл, новый тег мог не сохраниться: %1").arg(reason);
   }
   return QStringLiteral("Не обработан: %1").arg(reason);
 }

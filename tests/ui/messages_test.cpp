@@ -55,7 +55,7 @@ class MessagesTest : public QObject {
     const auto denied = std::make_error_code(std::errc::permission_denied);
     for (FileFailureKind kind : {FileFailureKind::Vanished, FileFailureKind::CopyFailed, FileFailureKind::NameTooLong,
                                  FileFailureKind::WouldReplaceSource, FileFailureKind::OpenFailed,
-                                 FileFailureKind::ReadFailed, FileFailureKind::WriteFailed}) {
+                                 FileFailureKind::ReadFailed, FileFailureKind::WriteFailed, FileFailureKind::CloseFailed}) {
       const QString text = FileFailureText({kind, U"song.mp3", denied});
       QVERIFY2(!text.isEmpty() && AllRussian(text), qPrintable(text));
     }
