@@ -249,15 +249,17 @@ class Benchmark {
     const auto timings = Measure(Title("in place", small), variants, small.files(), "file");
     summary_.inPlaceToFloor = Ratio(timings[0], timings[1]);
     summary_.tagLibToInPlace = Ratio(timings[2], timings[0]);
-    const double smallRun = timings[0].Median();
+    const double smallRun = timings[0].Median(), smallFloor = timings[1].Median();
     fs::remove_all(small.folder());
 
     const Corpus large(scratch_.path() / "inplace-large", options_.largeFiles, options_.fileSize);
     const std::vector<Variant> largeVariants = {RecodeInPlace(large, sink), FloorInPlace(large)};
     const auto largeTimings = Measure(Title("in place", large), largeVariants, large.files(), "file");
     summary_.scale = largeTimings[0].Median() / smallRun;
-    std::printf("  scale %zu/%zu files: RecodeRun %.2f (files %.2f)\n", large.files(), small.files(),
-                *summary_.scale, static_cast<double>(large.files()) / static_cast<double>(small.files()));
+    // The floor's own growth is the file system's: what the run cannot undercut.
+    std::printf("  scale %zu/%zu files: RecodeRun %.2f, floor %.2f (files %.2f)\n", large.files(), small.files(),
+                *summary_.scale, largeTimings[1].Median() / smallFloor,
+                static_cast<double>(large.files()) / static_cast<double>(small.files()));
     fs::remove_all(large.folder());
   }
 
