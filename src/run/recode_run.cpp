@@ -23,12 +23,12 @@ struct Failure {
 };
 using StepResult = std::optional<Failure>;
 
-Text UpToFirstZero(const Text& field) { return field.substr(0, field.find(U'\0')); }
+void AssignUpToFirstZero(Text& to, const Text& field) { to.assign(field, 0, field.find(U'\0')); }
 
 void FillRow(ListRow& row, const TagRecord& tag) {
-  row.Title = UpToFirstZero(tag.Title);
-  row.Artist = UpToFirstZero(tag.Artist);
-  row.Album = UpToFirstZero(tag.Album);
+  AssignUpToFirstZero(row.Title, tag.Title);
+  AssignUpToFirstZero(row.Artist, tag.Artist);
+  AssignUpToFirstZero(row.Album, tag.Album);
 }
 
 // The listing keeps only ordinary files, so a name that now leads nowhere, to
@@ -41,29 +41,37 @@ bool IsGone(const std::error_code& error) {
 
 // Reads the work file's block, applies the tag rule and writes the result.
 // A failed write leaves the file as it was: an overwritten block gets its old
-// bytes back, an appended one is cut off again.
-StepResult RecodeWorkFile(OpenFile& file, const Text& sourceName, bool tagsFromNames, ListRow& row) {
+// bytes back, an appended one is cut off again. The records are the run's,
+// reused from file to file so that their storage is allocated once, and are
+// always filled completely before they are used.
+struct TagRecords {
+  TagRecord tag;
+  TagRecord asRead;
+};
+
+StepResult RecodeWorkFile(OpenFile& file, const Text& sourceName, bool tagsFromNames, TagRecords& records,
+                          ListRow& row) {
+  TagRecord& tag = records.tag;
   const std::int64_t length = file.LengthWhenOpened();
   if (HasRoomForTag(length)) {
     const std::int64_t position = TagPosition(length);
     Text marker;
     if (auto error = ReadMarker(file, position, marker)) return Failure{FileFailureKind::ReadFailed, error};
     if (IsTagMarker(marker)) {
-      TagRecord tag;
       if (auto error = ReadTag(file, position, tag)) return Failure{FileFailureKind::ReadFailed, error};
-      const TagRecord original = tag;
+      records.asRead = tag;
       RecodeTag(tag);
       FillRow(row, tag);
       // An unchanged block is not written, so a second run changes nothing,
       // not even a modification time.
-      if (tag == original) return std::nullopt;
+      if (tag == records.asRead) return std::nullopt;
       if (auto error = WriteTag(file, position, tag))
-        return Failure{FileFailureKind::WriteFailed, error, WriteTag(file, position, original)};
+        return Failure{FileFailureKind::WriteFailed, error, WriteTag(file, position, records.asRead)};
       return std::nullopt;
     }
   }
   if (!tagsFromNames) return std::nullopt;
-  const TagRecord tag = TagFromFileName(sourceName);
+  tag = TagFromFileName(sourceName);
   FillRow(row, tag);
   if (auto error = WriteTag(file, length + 1, tag))
     return Failure{FileFailureKind::WriteFailed, error, file.Truncate(length)};
@@ -85,8 +93,9 @@ bool MayBeOneName(const Text& first, const Text& second) {
          });
 }
 
-StepResult RecodeAndClose(OpenFile& file, const Text& sourceName, bool tagsFromNames, ListRow& row) {
-  StepResult result = RecodeWorkFile(file, sourceName, tagsFromNames, row);
+StepResult RecodeAndClose(OpenFile& file, const Text& sourceName, bool tagsFromNames, TagRecords& records,
+                          ListRow& row) {
+  StepResult result = RecodeWorkFile(file, sourceName, tagsFromNames, records, row);
   const std::error_code closeError = file.Close();
   if (!result && closeError) result = Failure{FileFailureKind::CloseFailed, closeError};
   return result;
@@ -133,11 +142,16 @@ class Run {
 
   void ProcessFile(const SourceFile& file) {
     sink_.ShowCopyGroup(options_.RecodeNames);
-    ListRow row;
+    // One row serves every file, so its storage is allocated once.
+    ListRow& row = row_;
+    row.Title.clear();
+    row.Artist.clear();
+    row.Album.clear();
     const fs::path source = JoinPath(options_.SourceFolder, file.name);
     StepResult result;
     if (options_.RecodeNames) {
-      row.Name = ЗОРВИНТ(file.text);
+      row.Name.clear();
+      AppendTransliteration(file.text, row.Name);
       result = CopyAndRecode(file, source, row.Name, row);
     } else {
       row.Name = file.text;
@@ -153,7 +167,7 @@ class Run {
     std::unique_ptr<OpenFile> file;
     if (auto error = fileSystem_.OpenForUpdate(path, file))
       return Failure{IsGone(error) ? FileFailureKind::Vanished : FileFailureKind::OpenFailed, error};
-    return RecodeAndClose(*file, sourceName, options_.TagsFromNames, row);
+    return RecodeAndClose(*file, sourceName, options_.TagsFromNames, records_, row);
   }
 
   // The copy is made and recoded under a temporary name and takes its own
@@ -173,7 +187,7 @@ class Run {
     std::unique_ptr<OpenFile> copy;
     if (auto error = fileSystem_.CopyToTemporary(source, options_.OutputFolder, temporary, copy))
       return Failure{CopyFailureKind(error), error};
-    StepResult result = RecodeAndClose(*copy, file.text, options_.TagsFromNames, row);
+    StepResult result = RecodeAndClose(*copy, file.text, options_.TagsFromNames, records_, row);
     // A copy whose close failed is removed below, so it is simply not made.
     if (result && result->kind == FileFailureKind::CloseFailed) result->kind = FileFailureKind::CopyFailed;
     if (!result) {
@@ -217,6 +231,8 @@ class Run {
   // In copy mode into the source folder itself: its files, which no copy may
   // replace.
   std::vector<SourceFile> sourceFiles_;
+  TagRecords records_;
+  ListRow row_;
 };
 
 }  // namespace

@@ -18,7 +18,15 @@ bool HasTrackNumber(const Text& comment) {
          comment[kTrackCommentWidth + 1] != U'\0';
 }
 
-void Recode(Text& field) { SetFixed(field, ЗОРВИНТ(field)); }
+// Transliterates the field's first width characters, cut back to width;
+// the rest of the field stays. scratch is the caller's, so that recoding a
+// whole tag allocates once.
+void RecodeFirst(Text& field, std::size_t width, Text& scratch) {
+  scratch.clear();
+  AppendTransliteration(std::u32string_view(field).substr(0, width), scratch);
+  scratch.resize(width, U' ');
+  field.replace(0, width, scratch);
+}
 
 // Removes leading and trailing U+0020 only; tabs and other white space stay.
 Text Trim(const Text& text) {
@@ -41,24 +49,17 @@ std::vector<Text> SplitAtHyphens(const Text& text) {
 
 }  // namespace
 
-void SetFixed(Text& field, const Text& text) {
+void SetFixed(Text& field, std::u32string_view text) {
   const std::size_t width = field.size();
-  field.assign(text, 0, width);
+  field.assign(text.substr(0, width));
   field.resize(width, U' ');
 }
 
 void RecodeTag(TagRecord& tag) {
-  Recode(tag.Title);
-  Recode(tag.Artist);
-  Recode(tag.Album);
-  Recode(tag.Year);
-  if (HasTrackNumber(tag.Comment)) {
-    Text text = tag.Comment.substr(0, kTrackCommentWidth);
-    Recode(text);
-    tag.Comment.replace(0, kTrackCommentWidth, text);
-  } else {
-    Recode(tag.Comment);
-  }
+  Text scratch;
+  scratch.reserve(kTextWidth * 3);  // Щ, the longest replacement, is three letters
+  for (Text* field : {&tag.Title, &tag.Artist, &tag.Album, &tag.Year}) RecodeFirst(*field, field->size(), scratch);
+  RecodeFirst(tag.Comment, HasTrackNumber(tag.Comment) ? kTrackCommentWidth : tag.Comment.size(), scratch);
 }
 
 TagRecord TagFromFileName(const Text& fileName) {

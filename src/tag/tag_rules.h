@@ -1,12 +1,14 @@
 #pragma once
 
+#include <string_view>
+
 #include "tag/tag_record.h"
 
 namespace zorvint {
 
 // Fixed-width assignment: the field keeps its width; text is placed
 // left-justified, cut to the width or filled up with spaces.
-void SetFixed(Text& field, const Text& text);
+void SetFixed(Text& field, std::u32string_view text);
 
 // Transliterates Title, Artist, Album, Year and Comment in place, filler
 // included; a field that grows loses its last characters. Marker and Genre

@@ -43,6 +43,14 @@ constexpr std::array<Replacement, kBlockSize> BuildBlockTable() {
 constexpr std::array<Replacement, kBlockSize> kBlockTable = BuildBlockTable();
 constexpr Replacement kNumeroReplacement = Lookup(kNumeroSign);
 
+constexpr std::size_t LongestReplacement() {
+  std::size_t longest = kNumeroReplacement.size();
+  for (const auto& replacement : kBlockTable) longest = std::max(longest, replacement.size());
+  return longest;
+}
+constexpr std::size_t kLongestReplacement = LongestReplacement();
+static_assert(kLongestReplacement == 3);
+
 constexpr Replacement ReplacementOf(char32_t character) {
   if (character >= kBlockStart && character < kBlockStart + kBlockSize) return kBlockTable[character - kBlockStart];
   if (character == kNumeroSign) return kNumeroReplacement;
@@ -51,21 +59,26 @@ constexpr Replacement ReplacementOf(char32_t character) {
 
 }  // namespace
 
-Text ЗОРВИНТ(const Text& text) {
-  // Measured first and then written in place: every tag field and every
-  // name of a run passes through here, and growing the result character by
-  // character was most of the cost.
-  std::size_t length = 0;
-  for (char32_t character : text) length += std::max<std::size_t>(ReplacementOf(character).size(), 1);
-  Text result(length, U'\0');
-  char32_t* out = result.data();
+void AppendTransliteration(std::u32string_view text, Text& out) {
+  // Room for the longest replacement of every character, cut back at the
+  // end: every tag field and every name of a run passes through here, and
+  // growing the result character by character was most of its cost.
+  const std::size_t start = out.size();
+  out.resize(start + text.size() * kLongestReplacement);
+  char32_t* write = out.data() + start;
   for (char32_t character : text) {
     const Replacement replacement = ReplacementOf(character);
     if (replacement.empty())
-      *out++ = character;
+      *write++ = character;
     else
-      for (char32_t latin : replacement) *out++ = latin;
+      for (char32_t latin : replacement) *write++ = latin;
   }
+  out.resize(static_cast<std::size_t>(write - out.data()));
+}
+
+Text ЗОРВИНТ(const Text& text) {
+  Text result;
+  AppendTransliteration(text, result);
   return result;
 }
 

@@ -18,4 +18,8 @@ inline constexpr std::u32string_view LATIN_LETTERS =
 // than the input.
 Text ЗОРВИНТ(const Text& text);
 
+// The same transliteration, appended to out: for callers that transliterate
+// many short texts and keep one buffer for all of them.
+void AppendTransliteration(std::u32string_view text, Text& out);
+
 }  // namespace zorvint
