@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -8,7 +9,9 @@
 
 namespace zorvint::testing {
 
-// Keeps everything a run tells; stops the run after stopAfter files when set.
+// Keeps everything a run tells; stops the run after stopAfter files when set,
+// and calls afterFile once each file's step is over, so a test can change the
+// folders between one file's step and the next.
 class RecordingSink final : public RunSink {
  public:
   void AddRow(const ListRow& row) override { rows.push_back(row); }
@@ -17,7 +20,9 @@ class RecordingSink final : public RunSink {
   void FileFailed(const FileFailure& failure) override { fileFailures.push_back(failure); }
   bool Progress(std::size_t done, std::size_t inAll) override {
     progress.emplace_back(done, inAll);
-    return !stopAfter || done < *stopAfter;
+    const bool goOn = !stopAfter || done < *stopAfter;
+    if (afterFile) afterFile(done);
+    return goOn;
   }
 
   std::vector<std::string> rowNames() const {
@@ -32,6 +37,7 @@ class RecordingSink final : public RunSink {
   std::vector<FileFailure> fileFailures;
   std::vector<std::pair<std::size_t, std::size_t>> progress;
   std::optional<std::size_t> stopAfter;
+  std::function<void(std::size_t filesDone)> afterFile;
 };
 
 }  // namespace zorvint::testing

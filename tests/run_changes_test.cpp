@@ -7,7 +7,7 @@
 
 #include <functional>
 
-#include "hooked_sink.h"
+#include "recording_sink.h"
 #include "run/recode_run.h"
 #include "temp_folder.h"
 
@@ -77,19 +77,19 @@ TEST(RunChanges, AFileThatIsNoLongerAnOrdinaryFileAtItsStepIsToldAsVanished) {
       SCOPED_TRACE(std::string(copy ? "copy, " : "in place, ") + c.name);
       const Folders folders;
       for (int i = 0; i < 3; ++i) WriteFile(folders.source / kNames[i], Before(i));
-      HookedSink sink;
+      RecordingSink sink;
       sink.afterFile = [&](std::size_t done) {
         if (done == 1) c.change(folders.source / "2.mp3");
       };
 
       RecodeRun({folders.source.path(), folders.output.path(), copy, true}, sink);
 
-      ASSERT_EQ(sink.record.fileFailures.size(), 1u);
-      EXPECT_EQ(sink.record.fileFailures[0].name, U"2.mp3");
-      EXPECT_EQ(sink.record.fileFailures[0].kind, FileFailureKind::Vanished)
-          << sink.record.fileFailures[0].error.message();
-      EXPECT_EQ(sink.record.rowNames(), (std::vector<std::string>{"1.mp3", "3.mp3"}));
-      EXPECT_EQ(sink.record.progress.size(), 3u);
+      ASSERT_EQ(sink.fileFailures.size(), 1u);
+      EXPECT_EQ(sink.fileFailures[0].name, U"2.mp3");
+      EXPECT_EQ(sink.fileFailures[0].kind, FileFailureKind::Vanished)
+          << sink.fileFailures[0].error.message();
+      EXPECT_EQ(sink.rowNames(), (std::vector<std::string>{"1.mp3", "3.mp3"}));
+      EXPECT_EQ(sink.progress.size(), 3u);
       const fs::file_status left =
           c.left == fs::file_type::symlink ? fs::symlink_status(folders.source / "2.mp3") : fs::status(folders.source / "2.mp3");
       EXPECT_EQ(left.type(), c.left);
@@ -117,16 +117,16 @@ TEST(RunChanges, AnOutputFolderGoneDuringTheRunFailsTheLaterCopiesOnly) {
     SCOPED_TRACE(c.name);
     const Folders folders;
     for (int i = 0; i < 3; ++i) WriteFile(folders.source / kNames[i], Before(i));
-    HookedSink sink;
+    RecordingSink sink;
     sink.afterFile = [&](std::size_t done) {
       if (done == 1) c.change(folders.output.path());
     };
 
     RecodeRun({folders.source.path(), folders.output.path(), true, true}, sink);
 
-    EXPECT_EQ(sink.record.rowNames(), std::vector<std::string>{"1.mp3"});
-    ASSERT_EQ(sink.record.fileFailures.size(), 2u);
-    for (const auto& failure : sink.record.fileFailures) {
+    EXPECT_EQ(sink.rowNames(), std::vector<std::string>{"1.mp3"});
+    ASSERT_EQ(sink.fileFailures.size(), 2u);
+    for (const auto& failure : sink.fileFailures) {
       EXPECT_EQ(failure.kind, FileFailureKind::CopyFailed);
       EXPECT_EQ(failure.error, c.error);
     }
@@ -144,16 +144,16 @@ TEST(RunChanges, ASourceFolderGoneDuringTheRunFailsTheLaterFilesAsVanished) {
     SCOPED_TRACE(copy ? "copy" : "in place");
     const Folders folders;
     for (int i = 0; i < 3; ++i) WriteFile(folders.source / kNames[i], Before(i));
-    HookedSink sink;
+    RecordingSink sink;
     sink.afterFile = [&](std::size_t done) {
       if (done == 1) fs::rename(folders.source.path(), folders.output / "moved");
     };
 
     RecodeRun({folders.source.path(), folders.output.path(), copy, true}, sink);
 
-    EXPECT_EQ(sink.record.rowNames(), std::vector<std::string>{"1.mp3"});
-    ASSERT_EQ(sink.record.fileFailures.size(), 2u);
-    for (const auto& failure : sink.record.fileFailures) EXPECT_EQ(failure.kind, FileFailureKind::Vanished);
+    EXPECT_EQ(sink.rowNames(), std::vector<std::string>{"1.mp3"});
+    ASSERT_EQ(sink.fileFailures.size(), 2u);
+    for (const auto& failure : sink.fileFailures) EXPECT_EQ(failure.kind, FileFailureKind::Vanished);
     EXPECT_EQ(ReadFile(folders.output / "moved" / "2.mp3"), Before(1));
     EXPECT_EQ(ReadFile(folders.output / "moved" / "3.mp3"), Before(2));
     fs::rename(folders.output / "moved", folders.source.path());

@@ -12,7 +12,7 @@
 #include <optional>
 
 #include "faulty_file_system.h"
-#include "hooked_sink.h"
+#include "recording_sink.h"
 #include "run/recode_run.h"
 #include "temp_folder.h"
 #include "translit/encoding.h"
@@ -93,11 +93,11 @@ struct Folders {
 Outcome RunWithFault(const Scenario& scenario, const Folders& folders, Fault fault) {
   const auto real = MakeNativeFileSystem();
   FaultyFileSystem faulty(*real, std::move(fault));
-  HookedSink sink;
+  RecordingSink sink;
   Outcome outcome;
   sink.afterFile = [&](std::size_t) { outcome.stepEnds.push_back(faulty.operations().size()); };
   RecodeRun({folders.source.path(), folders.output.path(), scenario.copy, scenario.tagsFromNames}, sink, faulty);
-  outcome.sink = std::move(sink.record);
+  outcome.sink = std::move(sink);
   outcome.operations = faulty.operations();
   outcome.failed = faulty.failedOperations();
   return outcome;
