@@ -1,7 +1,8 @@
 #pragma once
 
 // Lets TagLib read and write ID3v1 text as Windows-1251, through the
-// program's own conversions.
+// program's own conversions. Used by the real-MP3 test and the benchmark's
+// TagLib peer.
 
 #include <taglib/id3v1tag.h>
 #include <taglib/tbytevector.h>
@@ -18,7 +19,8 @@ class Cp1251StringHandler final : public TagLib::ID3v1::StringHandler {
   TagLib::String parse(const TagLib::ByteVector& data) const override {
     const Text text = DecodeCp1251(std::string_view(data.data(), data.size()));
     const auto end = text.find(U'\0');
-    return TagLib::String(EncodeUtf8(text.substr(0, end)), TagLib::String::UTF8);
+    // Trimmed as TagLib's own Latin-1 handler trims.
+    return TagLib::String(EncodeUtf8(text.substr(0, end)), TagLib::String::UTF8).stripWhiteSpace();
   }
   TagLib::ByteVector render(const TagLib::String& text) const override {
     const auto bytes = EncodeCp1251(DecodeUtf8(text.to8Bit(true)).value_or(Text{}));

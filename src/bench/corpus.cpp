@@ -107,16 +107,19 @@ void Corpus::RestoreTags() const {
 std::size_t Corpus::FilesWithOriginalTag() const {
   std::size_t count = 0;
   for (std::size_t index = 0; index < files(); ++index) {
-    const auto file = path(index);
-    const int descriptor = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-    if (descriptor < 0) ThrowSystemError("cannot open", file);
-    TagBlockBytes tag{};
-    const ssize_t got = ::pread(descriptor, tag.data(), tag.size(), static_cast<off_t>(fileSize_ - tag.size()));
-    ::close(descriptor);
-    if (got != static_cast<ssize_t>(tag.size())) ThrowSystemError("cannot read", file);
-    if (tag == OriginalTag(index)) ++count;
+    if (ReadLastBlock(path(index), fileSize_) == OriginalTag(index)) ++count;
   }
   return count;
+}
+
+TagBlockBytes ReadLastBlock(const std::filesystem::path& file, std::size_t size) {
+  const int descriptor = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (descriptor < 0) ThrowSystemError("cannot open", file);
+  TagBlockBytes tag{};
+  const ssize_t got = ::pread(descriptor, tag.data(), tag.size(), static_cast<off_t>(size - tag.size()));
+  ::close(descriptor);
+  if (got != static_cast<ssize_t>(tag.size())) ThrowSystemError("cannot read", file);
+  return tag;
 }
 
 }  // namespace zorvint::bench

@@ -44,4 +44,7 @@ class Corpus {
 // Throws std::system_error naming the operation and the path.
 [[noreturn]] void ThrowSystemError(const std::string& what, const std::filesystem::path& path);
 
+// The last 128 bytes of a file of the given size.
+TagBlockBytes ReadLastBlock(const std::filesystem::path& file, std::size_t size);
+
 }  // namespace zorvint::bench

@@ -85,12 +85,7 @@ void CheckCopies(const fs::path& output, std::size_t files, std::size_t size, bo
     const fs::path& file = entry.path();
     if (file.filename().native().front() == '.') throw std::runtime_error(who + " left " + file.string());
     if (entry.file_size() != size) throw std::runtime_error(who + " made a copy of the wrong size: " + file.string());
-    const int descriptor = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-    if (descriptor < 0) ThrowSystemError("cannot open", file);
-    TagBlockBytes tag{};
-    const ssize_t got = ::pread(descriptor, tag.data(), tag.size(), static_cast<off_t>(size - tag.size()));
-    ::close(descriptor);
-    if (got != static_cast<ssize_t>(tag.size())) ThrowSystemError("cannot read", file);
+    const TagBlockBytes tag = ReadLastBlock(file, size);
     const bool russian = std::any_of(tag.begin(), tag.end(), [](std::uint8_t byte) { return byte >= 0xC0; });
     if (russian == recoded) throw std::runtime_error(who + " left a copy with the wrong tag: " + file.string());
     ++found;

@@ -12,25 +12,12 @@
 #include <string_view>
 
 #include "corpus.h"
+#include "taglib_cp1251.h"
 #include "translit/encoding.h"
 #include "translit/transliterate.h"
 
 namespace zorvint::bench {
 namespace {
-
-// TagLib reads and writes ID3v1 text as Latin-1 unless told otherwise; this
-// handler makes it Windows-1251 through the program's own conversions.
-class Cp1251Handler final : public TagLib::ID3v1::StringHandler {
- public:
-  TagLib::String parse(const TagLib::ByteVector& data) const override {
-    const Text text = DecodeCp1251(std::string_view(data.data(), data.size()));
-    return TagLib::String(EncodeUtf8(text.substr(0, text.find(U'\0'))), TagLib::String::UTF8).stripWhiteSpace();
-  }
-  TagLib::ByteVector render(const TagLib::String& text) const override {
-    const std::string bytes = EncodeCp1251(DecodeUtf8(text.to8Bit(true)).value_or(Text{}));
-    return TagLib::ByteVector(bytes.data(), static_cast<unsigned int>(bytes.size()));
-  }
-};
 
 TagLib::String Transliterate(const TagLib::String& text) {
   const Text characters = DecodeUtf8(text.to8Bit(true)).value_or(Text{});
@@ -54,7 +41,7 @@ bool RecodeFile(const std::string& path) {
 
 std::size_t TagLibRecodeFolder(const std::filesystem::path& folder) {
   // TagLib keeps one handler for all ID3v1 tags and does not take ownership.
-  static const Cp1251Handler handler;
+  static const testing::Cp1251StringHandler handler;
   TagLib::ID3v1::Tag::setStringHandler(&handler);
 
   DIR* directory = ::opendir(folder.c_str());
