@@ -8,7 +8,8 @@ source scripts/packages.sh
 ensure_packages librsvg2-bin
 
 icons=src/ui/icons/hicolor
-for size in 16 22 24 32 48 64 128 256; do
+# The sizes every window and installer takes, one a line.
+for size in $(cat src/ui/icons/sizes); do
   mkdir -p "$icons/${size}x${size}/apps"
   rsvg-convert -w "$size" -h "$size" "$icons/scalable/apps/zorvint.svg" -o "$icons/${size}x${size}/apps/zorvint.png"
 done

@@ -20,8 +20,8 @@
 #include "tag/tag_block.h"
 #include "tag/tag_rules.h"
 #include "translit/encoding.h"
-#include "ui/designed_look.h"
-#include "ui/form1.h"
+#include "ui/qt/designed_look.h"
+#include "ui/qt/form1.h"
 
 namespace zorvint::bench {
 namespace {

@@ -8,7 +8,7 @@
 #include <QTest>
 #include <QTimer>
 
-#include "ui/ВыборПапки.h"
+#include "ui/qt/ВыборПапки.h"
 #include "ui_tests.h"
 
 namespace {

@@ -15,10 +15,10 @@
 #include <QTest>
 
 #include "mp3_fixture.h"
-#include "ui/designed_look.h"
-#include "ui/report_list.h"
-#include "ui/site_address.h"
-#include "ui/wrapped_buttons.h"
+#include "ui/qt/designed_look.h"
+#include "ui/qt/report_list.h"
+#include "ui/form/site_address.h"
+#include "ui/qt/wrapped_buttons.h"
 #include "ui_tests.h"
 #include "window_harness.h"
 

@@ -13,10 +13,11 @@
 #include <cstdlib>
 #include <vector>
 
-#include "ui/designed_look.h"
-#include "ui/form1.h"
-#include "ui/report_list.h"
-#include "ui/run_session.h"
+#include "quiet_services.h"
+#include "ui/qt/designed_look.h"
+#include "ui/qt/form1.h"
+#include "ui/qt/report_list.h"
+#include "ui/qt/run_session.h"
 
 namespace {
 
@@ -30,11 +31,7 @@ zorvint::ListRow Row(int k) {
 // Seconds per row for each tenth of the rows.
 std::vector<double> FillList(int rows, bool rowByRow) {
   const int slice = rows / 10;
-  zorvint::Form1 window({
-      .chooseFolder = [](QWidget*) { return QString(); },
-      .openAddress = [](const QUrl&) {},
-      .showMessage = [](QWidget*, zorvint::MessageKind, const QString&) {},
-  });
+  zorvint::Form1 window(QuietServices());
   window.show();
   if (!QTest::qWaitForWindowExposed(&window)) std::exit(1);
   auto* list = window.findChild<zorvint::ReportList*>(QStringLiteral("ListView1"));

@@ -14,10 +14,11 @@
 #include <QTextStream>
 #include <cstdio>
 
-#include "ui/designed_look.h"
-#include "ui/form1.h"
-#include "ui/report_list.h"
-#include "ui/run_session.h"
+#include "quiet_services.h"
+#include "ui/qt/designed_look.h"
+#include "ui/qt/form1.h"
+#include "ui/qt/report_list.h"
+#include "ui/qt/run_session.h"
 
 namespace {
 
@@ -47,11 +48,7 @@ int main(int argc, char* argv[]) {
   zorvint::ApplyDesignedLook(application);
   const QDir folder(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath());
 
-  zorvint::Form1 window({
-      .chooseFolder = [](QWidget*) { return QString(); },
-      .openAddress = [](const QUrl&) {},
-      .showMessage = [](QWidget*, zorvint::MessageKind, const QString&) {},
-  });
+  zorvint::Form1 window(QuietServices());
   window.show();
   if (!QTest::qWaitForWindowExposed(&window)) {
     std::fputs("the window was never shown\n", stderr);

@@ -1,4 +1,4 @@
-#include "ui/run_session.h"
+#include "ui/qt/run_session.h"
 
 #include <QProgressDialog>
 #include <QPushButton>

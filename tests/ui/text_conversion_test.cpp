@@ -1,4 +1,4 @@
-#include "ui/text_conversion.h"
+#include "ui/qt/text_conversion.h"
 
 #include <QTest>
 

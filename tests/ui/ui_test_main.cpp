@@ -2,7 +2,7 @@
 #include <QTest>
 #include <string_view>
 
-#include "ui/designed_look.h"
+#include "ui/qt/designed_look.h"
 #include "ui_tests.h"
 
 // ui_test [CLASS] [Qt Test options and test functions]: every test class, or

@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "ui/form1.h"
+#include "ui/qt/form1.h"
 
 struct ShownMessage {
   QWidget* owner;

@@ -12,6 +12,9 @@
 
 namespace zorvint {
 
+// How a window shows a message box: its icon and its sound.
+enum class MessageKind { Warning, Information };
+
 // For a warning box: which folder, and why no file was processed.
 std::string RunFailureText(const RunFailure& failure);
 // For the Title column of a failed file's row: short, with the reason.

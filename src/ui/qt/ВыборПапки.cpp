@@ -1,4 +1,4 @@
-#include "ui/ВыборПапки.h"
+#include "ui/qt/ВыборПапки.h"
 
 #include <QDir>
 #include <QFileDialog>

@@ -1,8 +1,10 @@
-#include "ui/wrapped_buttons.h"
+#include "ui/qt/wrapped_buttons.h"
 
 #include <QStyleOptionButton>
 #include <QStyleOptionFocusRect>
 #include <QStylePainter>
+
+#include "ui/form/window_rules.h"
 
 namespace zorvint {
 namespace {
@@ -44,6 +46,23 @@ void PaintWrapped(QAbstractButton& button, const QStyleOptionButton& option, con
 
 }  // namespace
 
+Qt::CheckState ToQtCheckState(CheckState state) {
+  switch (state) {
+    case CheckState::Checked:
+      return Qt::Checked;
+    case CheckState::Grayed:
+      return Qt::PartiallyChecked;
+    case CheckState::Unchecked:
+      break;
+  }
+  return Qt::Unchecked;
+}
+
+CheckState FromQtCheckState(Qt::CheckState state) {
+  if (state == Qt::Checked) return CheckState::Checked;
+  return state == Qt::PartiallyChecked ? CheckState::Grayed : CheckState::Unchecked;
+}
+
 int CaptionFlags(const QWidget& box) {
   int flags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextShowMnemonic;
   if (box.height() >= kLinesBeforeWrap * box.fontMetrics().height()) flags |= Qt::TextWordWrap;
@@ -60,7 +79,7 @@ void WrappedCheckBox::paintEvent(QPaintEvent*) {
 
 bool WrappedCheckBox::hitButton(const QPoint& position) const { return rect().contains(position); }
 
-void WrappedCheckBox::nextCheckState() { setCheckState(checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked); }
+void WrappedCheckBox::nextCheckState() { setCheckState(ToQtCheckState(StateAfterClick(FromQtCheckState(checkState())))); }
 
 WrappedRadioButton::WrappedRadioButton(const QString& caption, QWidget* parent) : QRadioButton(caption, parent) {}
 

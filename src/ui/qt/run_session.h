@@ -2,25 +2,24 @@
 
 #include <QObject>
 #include <cstddef>
-#include <functional>
 #include <memory>
+
+#include "ui/form/run_feedback.h"
 
 class QProgressDialog;
 class QWidget;
 
 namespace zorvint {
 
-// What the window does while a run holds its thread: it takes no clicks or
-// keys; it lets itself repaint (and so the list show its new rows) at most
-// every kRepaintInterval; and once the run has lasted kDialogDelay it shows a
-// modal dialog with the count of files done and a cancel button, which stops
-// the run between two files.
+// What the Qt window does while a run holds its thread: it takes no clicks
+// or keys, and it follows RunFeedback: it handles its events (and so repaints
+// and the list shows its new rows) when that says so, and shows a modal
+// dialog with the count of files done and a cancel button.
 class RunSession {
  public:
-  // Milliseconds from any fixed point.
-  using Clock = std::function<long long()>;
-  static constexpr long long kRepaintInterval = 50;
-  static constexpr long long kDialogDelay = 500;
+  using Clock = RunFeedback::Clock;
+  static constexpr long long kRepaintInterval = RunFeedback::kRepaintInterval;
+  static constexpr long long kDialogDelay = RunFeedback::kDialogDelay;
 
   explicit RunSession(QWidget& window, Clock clock = SteadyClock());
   ~RunSession();
@@ -30,13 +29,13 @@ class RunSession {
   // After each file: whether the run goes on.
   bool Progress(std::size_t filesDone, std::size_t filesInAll);
   // The run ends before its next file.
-  void Stop();
-  bool Stopped() const { return stopped_; }
-  std::size_t FilesInAll() const { return filesInAll_; }
+  void Stop() { feedback_.Stop(); }
+  bool Stopped() const { return feedback_.Stopped(); }
+  std::size_t FilesInAll() const { return feedback_.FilesInAll(); }
   // Null until the dialog is shown.
   QProgressDialog* Dialog() const { return dialog_.get(); }
 
-  static Clock SteadyClock();
+  static Clock SteadyClock() { return RunFeedback::SteadyClock(); }
 
  private:
   class InputBlocker : public QObject {
@@ -51,11 +50,7 @@ class RunSession {
   void ShowDialog();
 
   QWidget& window_;
-  Clock clock_;
-  long long start_;
-  long long lastRepaint_;
-  std::size_t filesInAll_ = 0;
-  bool stopped_ = false;
+  RunFeedback feedback_;
   InputBlocker blocker_;
   std::unique_ptr<QProgressDialog> dialog_;
 };

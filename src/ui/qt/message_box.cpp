@@ -2,8 +2,8 @@
 #include <QWidget>
 
 #include "ui/form/messages.h"
-#include "ui/text_conversion.h"
-#include "ui/window_services.h"
+#include "ui/qt/text_conversion.h"
+#include "ui/qt/window_services.h"
 
 namespace zorvint {
 

@@ -1,4 +1,4 @@
-#include "ui/designed_look.h"
+#include "ui/qt/designed_look.h"
 
 #include <QApplication>
 #include <QStyle>

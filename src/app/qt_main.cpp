@@ -3,11 +3,11 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "ui/designed_look.h"
-#include "ui/form1.h"
-#include "ui/program_icon.h"
-#include "ui/qt_texts.h"
-#include "ui/ВыборПапки.h"
+#include "ui/qt/designed_look.h"
+#include "ui/qt/form1.h"
+#include "ui/qt/program_icon.h"
+#include "ui/qt/qt_texts.h"
+#include "ui/qt/ВыборПапки.h"
 
 namespace {
 

@@ -1,15 +1,14 @@
-#include "ui/run_session.h"
+#include "ui/qt/run_session.h"
 
 #include <QCoreApplication>
 #include <QEvent>
 #include <QProgressDialog>
 #include <QWidget>
 #include <algorithm>
-#include <chrono>
 #include <climits>
 
 #include "ui/form/messages.h"
-#include "ui/text_conversion.h"
+#include "ui/qt/text_conversion.h"
 
 namespace zorvint {
 namespace {
@@ -48,36 +47,25 @@ bool RunSession::InputBlocker::eventFilter(QObject* receiver, QEvent* event) {
   return static_cast<QWidget*>(receiver)->window() == &window_;
 }
 
-RunSession::Clock RunSession::SteadyClock() {
-  return [] {
-    using namespace std::chrono;
-    return static_cast<long long>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
-  };
-}
-
 RunSession::RunSession(QWidget& window, Clock clock)
-    : window_(window), clock_(std::move(clock)), start_(clock_()), lastRepaint_(start_), blocker_(window) {
+    : window_(window), feedback_(std::move(clock)), blocker_(window) {
   QCoreApplication::instance()->installEventFilter(&blocker_);
 }
 
 RunSession::~RunSession() { QCoreApplication::instance()->removeEventFilter(&blocker_); }
 
 bool RunSession::Progress(std::size_t filesDone, std::size_t filesInAll) {
-  filesInAll_ = filesInAll;
-  const long long now = clock_();
-  if (now - lastRepaint_ < kRepaintInterval) return !stopped_;
-  lastRepaint_ = now;
-  if (!dialog_ && now - start_ >= kDialogDelay && filesDone < filesInAll) ShowDialog();
+  const RunFeedback::Step step = feedback_.Progress(filesDone, filesInAll);
+  if (!step.repaint) return step.goOn;
+  if (step.showDialog) ShowDialog();
   if (dialog_) {
     dialog_->setMaximum(ClampToInt(filesInAll));
     dialog_->setValue(ClampToInt(filesDone));
     dialog_->setLabelText(ToQString(ProgressText(filesDone, filesInAll)));
   }
   QCoreApplication::processEvents();
-  return !stopped_;
+  return !feedback_.Stopped();
 }
-
-void RunSession::Stop() { stopped_ = true; }
 
 void RunSession::ShowDialog() {
   dialog_ = std::make_unique<QProgressDialog>(

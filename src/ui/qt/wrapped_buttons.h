@@ -6,6 +6,8 @@
 #include <QCheckBox>
 #include <QRadioButton>
 
+#include "ui/form/controls.h"
+
 namespace zorvint {
 
 class WrappedCheckBox : public QCheckBox {
@@ -16,8 +18,7 @@ class WrappedCheckBox : public QCheckBox {
   void paintEvent(QPaintEvent* event) override;
   // The whole box takes the click, not only the indicator and the text.
   bool hitButton(const QPoint& position) const override;
-  // A click on a grayed box checks it; after that the box only toggles. The
-  // grayed state is the program's to set, never the user's.
+  // As StateAfterClick says.
   void nextCheckState() override;
 };
 
@@ -29,6 +30,9 @@ class WrappedRadioButton : public QRadioButton {
   void paintEvent(QPaintEvent* event) override;
   bool hitButton(const QPoint& position) const override;
 };
+
+Qt::CheckState ToQtCheckState(CheckState state);
+CheckState FromQtCheckState(Qt::CheckState state);
 
 // The flags a wrapped button draws its caption with: word wrap only in a box
 // at least one and a half lines tall, so a one-line box never splits its text.

@@ -4,12 +4,12 @@
 #include <array>
 #include <cstddef>
 #include <memory>
+#include <string_view>
 
 #include "run/run_sink.h"
-#include "ui/window_services.h"
+#include "ui/qt/window_services.h"
 
 class QGroupBox;
-class QLabel;
 class QLineEdit;
 class QPushButton;
 
@@ -63,18 +63,20 @@ class Form1 : public QWidget, public RunSink {
 
   WindowServices services_;
 
-  QGroupBox* frame1_ = nullptr;
+  template <typename Control>
+  Control* Find(std::string_view name) const {
+    return findChild<Control*>(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
+  }
+
+  // The controls the handlers use; the window owns them all.
   WrappedCheckBox* check1_ = nullptr;
-  WrappedCheckBox* check2_ = nullptr;
   WrappedCheckBox* check3_ = nullptr;
   // A control array of which only the member with index 1 exists.
   std::array<WrappedRadioButton*, 2> option1_{};
-  QLabel* label1_ = nullptr;
   QLineEdit* text1_ = nullptr;
   QPushButton* command2_ = nullptr;
   QPushButton* command1_ = nullptr;
   QGroupBox* frame2_ = nullptr;
-  QLabel* label2_ = nullptr;
   QLineEdit* text2_ = nullptr;
   QPushButton* command3_ = nullptr;
   ReportList* listView1_ = nullptr;

@@ -7,11 +7,11 @@
 #include <QUrl>
 #include <functional>
 
+#include "ui/form/messages.h"
+
 class QWidget;
 
 namespace zorvint {
-
-enum class MessageKind { Warning, Information };
 
 struct WindowServices {
   // A folder's path, or an empty text when the user chose none.

@@ -1,0 +1,51 @@
+#include "ui/form/controls.h"
+
+#include <stdexcept>
+
+#include "ui/form/site_address.h"
+
+namespace zorvint {
+namespace {
+
+using enum ControlKind;
+
+constexpr ControlSpec kControls[] = {
+    {"Command1", "Form1", PushButton, {270, 45, 243, 29}, 0, "Перекодировать"},
+    {"Text1", "Form1", TextField, {269, 17, 211, 21}, 1, "E:\\Зорвинт"},
+    {"Command2", "Form1", PushButton, {483, 17, 29, 21}, 2, "..."},
+    {"ListView1", "Form1", ReportList, {3, 150, 513, 174}, 3, ""},
+    {"Frame1", "Form1", GroupBox, {3, 3, 256, 145}, 4, "Настройки: "},
+    {"Label1", "Form1", Label, {270, 3, 50, 13}, 5, "Из папки:"},
+    {"Option1", "Frame1", OptionButton, {9, 108, 187, 25}, 6, "Копировать перекодированные MP3 в другую папку",
+     CheckState::Checked, 1},
+    {"Check1", "Frame1", CheckBox, {15, 15, 148, 16}, 7, "Перекод. имена файлов", CheckState::Checked},
+    {"Check2", "Frame1", CheckBox, {15, 36, 136, 13}, 8, "Перекод. MP3 Теги", CheckState::Grayed},
+    {"Check3", "Frame1", CheckBox, {15, 54, 238, 40}, 9,
+     "Если нет Тегов, создавать их из имени файлов, по шаблону: если есть \"-\" или по пробелу \" \"",
+     CheckState::Checked},
+    {"Frame2", "Form1", GroupBox, {261, 78, 253, 70}, 10, "Копирование:"},
+    {"Command3", "Frame2", PushButton, {216, 39, 31, 22}, 11, "..."},
+    {"Text2", "Frame2", TextField, {6, 39, 208, 22}, 12, "Text2"},
+    {"Label2", "Frame2", Label, {6, 18, 230, 13}, 13, "Копировать перекодированные MP3 в папку:"},
+    {"Label3", "Form1", Label, {399, 0, 125, 13}, 14, ""},
+};
+
+}  // namespace
+
+std::span<const ControlSpec> Controls() { return kControls; }
+
+const ControlSpec& Control(std::string_view name) {
+  for (const ControlSpec& control : kControls)
+    if (control.name == name) return control;
+  throw std::out_of_range("no control named " + std::string(name));
+}
+
+std::string_view SiteAddress() { return kSiteAddress; }
+
+std::string CaptionText(const ControlSpec& control) {
+  return control.name == "Label3" ? SiteLabelText() : std::string(control.caption);
+}
+
+std::string SiteLabelText() { return "Сайт: " + std::string(kSiteAddress); }
+
+}  // namespace zorvint

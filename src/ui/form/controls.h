@@ -1,0 +1,59 @@
+#pragma once
+
+// The window as designed: every control with its container, its place in
+// pixels within the container's client area, its tab index, its caption and
+// the state it starts in. Both windows create their controls from this table.
+
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace zorvint {
+
+struct Rect {
+  int left, top, width, height;
+  friend bool operator==(const Rect&, const Rect&) = default;
+};
+
+struct Size {
+  int width, height;
+  friend bool operator==(const Size&, const Size&) = default;
+};
+
+// 0, 1 and 2, as the system counts check box states; only Checked counts
+// as checked anywhere.
+enum class CheckState { Unchecked = 0, Checked = 1, Grayed = 2 };
+
+enum class ControlKind { GroupBox, CheckBox, OptionButton, Label, TextField, PushButton, ReportList };
+
+struct ControlSpec {
+  std::string_view name;
+  std::string_view container;
+  ControlKind kind;
+  // A label keeps only the top-left corner and takes the size of its text.
+  Rect place;
+  int tabIndex;
+  std::string_view caption;  // UTF-8
+  CheckState state = CheckState::Unchecked;
+  // Option1 is a control array of which only this member exists.
+  int arrayIndex = -1;
+};
+
+inline constexpr std::string_view kWindowName = "Form1";
+inline constexpr std::string_view kWindowCaption = "Зорвинт V1.1 beta";
+inline constexpr Size kClientSize{523, 337};
+
+// In tab-index order.
+std::span<const ControlSpec> Controls();
+// Throws std::out_of_range for a name not in the table.
+const ControlSpec& Control(std::string_view name);
+
+inline constexpr std::string_view kColumnCaptions[] = {"Файл", "Title", "Artist", "Album"};
+
+// The caption a window shows: the table's, but for Label3, whose text is
+// "Сайт: " and the address the program was built with.
+std::string CaptionText(const ControlSpec& control);
+std::string SiteLabelText();
+std::string_view SiteAddress();
+
+}  // namespace zorvint

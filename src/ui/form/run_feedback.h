@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+
+namespace zorvint {
+
+// What a window does while a run holds its thread, whatever its toolkit: it
+// lets the list show its new rows (and repaints) at most every
+// kRepaintInterval; once the run has lasted kDialogDelay with files still
+// to go it shows a progress dialog; and a cancel in that dialog, or closing
+// the window, stops the run between two files.
+class RunFeedback {
+ public:
+  // Milliseconds from any fixed point.
+  using Clock = std::function<long long()>;
+  static constexpr long long kRepaintInterval = 50;
+  static constexpr long long kDialogDelay = 500;
+
+  struct Step {
+    bool repaint = false;      // show the new rows, update the dialog, pump events
+    bool showDialog = false;   // the dialog is due now, for the first time
+    bool goOn = true;          // the run takes its next file
+  };
+
+  explicit RunFeedback(Clock clock = SteadyClock());
+
+  // After each file.
+  Step Progress(std::size_t filesDone, std::size_t filesInAll);
+  void Stop() { stopped_ = true; }
+  bool Stopped() const { return stopped_; }
+  bool DialogShown() const { return dialogShown_; }
+  std::size_t FilesInAll() const { return filesInAll_; }
+
+  static Clock SteadyClock();
+
+ private:
+  Clock clock_;
+  long long start_;
+  long long lastRepaint_;
+  std::size_t filesInAll_ = 0;
+  bool stopped_ = false;
+  bool dialogShown_ = false;
+};
+
+}  // namespace zorvint

@@ -1,0 +1,227 @@
+#include "ui/qt/form1.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDir>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "run/recode_run.h"
+#include "ui/form/controls.h"
+#include "ui/form/messages.h"
+#include "ui/form/window_rules.h"
+#include "ui/qt/clickable_label.h"
+#include "ui/qt/program_icon.h"
+#include "ui/qt/report_list.h"
+#include "ui/qt/run_session.h"
+#include "ui/qt/text_conversion.h"
+#include "ui/qt/wrapped_buttons.h"
+
+namespace zorvint {
+namespace {
+
+QRect ToQRect(const Rect& place) { return {place.left, place.top, place.width, place.height}; }
+
+QWidget* CreateControl(const ControlSpec& spec, QWidget* container) {
+  const QString caption = ToQString(CaptionText(spec));
+  switch (spec.kind) {
+    case ControlKind::GroupBox:
+      return new QGroupBox(caption, container);
+    case ControlKind::CheckBox: {
+      auto* box = new WrappedCheckBox(caption, container);
+      box->setCheckState(ToQtCheckState(spec.state));
+      return box;
+    }
+    case ControlKind::OptionButton: {
+      auto* option = new WrappedRadioButton(caption, container);
+      option->setProperty("index", spec.arrayIndex);
+      option->setChecked(spec.state == CheckState::Checked);
+      return option;
+    }
+    case ControlKind::Label:
+      return new ClickableLabel(caption, container);
+    case ControlKind::TextField:
+      return new QLineEdit(caption, container);
+    case ControlKind::PushButton: {
+      auto* button = new QPushButton(caption, container);
+      // No button answers Enter or Esc for the window.
+      button->setAutoDefault(false);
+      button->setDefault(false);
+      return button;
+    }
+    case ControlKind::ReportList:
+      return new ReportList(container);
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+Form1::Form1(WindowServices services, QWidget* parent) : QWidget(parent), services_(std::move(services)) {
+  setObjectName(QString::fromUtf8(kWindowName));
+  setWindowTitle(ToQString(std::string(kWindowCaption)));
+  setWindowIcon(ProgramIcon());
+  CreateControls();
+  resize(kClientSize.width, kClientSize.height);
+  SetTabOrder();
+  ConnectEvents();
+  command1_->setFocus();
+  Form1Load();
+}
+
+Form1::~Form1() = default;
+
+// Every control at its designed place within its container; a label keeps
+// its top-left corner, takes the size of its text and shows its container's
+// background.
+void Form1::CreateControls() {
+  for (const ControlSpec& spec : Controls()) {
+    QWidget* container = spec.container == kWindowName ? this : Find<QWidget>(spec.container);
+    QWidget* control = CreateControl(spec, container);
+    control->setObjectName(QString::fromUtf8(spec.name));
+    if (spec.kind == ControlKind::Label) {
+      control->setAutoFillBackground(false);
+      control->move(spec.place.left, spec.place.top);
+      control->adjustSize();
+    } else {
+      control->setGeometry(ToQRect(spec.place));
+    }
+  }
+  frame2_ = Find<QGroupBox>("Frame2");
+  check1_ = Find<WrappedCheckBox>("Check1");
+  check3_ = Find<WrappedCheckBox>("Check3");
+  option1_[1] = Find<WrappedRadioButton>("Option1");
+  text1_ = Find<QLineEdit>("Text1");
+  text2_ = Find<QLineEdit>("Text2");
+  command1_ = Find<QPushButton>("Command1");
+  command2_ = Find<QPushButton>("Command2");
+  command3_ = Find<QPushButton>("Command3");
+  listView1_ = Find<ReportList>("ListView1");
+  label3_ = Find<ClickableLabel>("Label3");
+  label3_->setCursor(Qt::SizeAllCursor);
+}
+
+// In the designed tab order; frames and labels take no focus.
+void Form1::SetTabOrder() {
+  QWidget* previous = nullptr;
+  for (const ControlSpec& spec : Controls()) {
+    if (spec.kind == ControlKind::GroupBox || spec.kind == ControlKind::Label) continue;
+    QWidget* control = Find<QWidget>(spec.name);
+    if (previous) QWidget::setTabOrder(previous, control);
+    previous = control;
+  }
+}
+
+void Form1::ConnectEvents() {
+  connect(check1_, &QCheckBox::clicked, this, &Form1::Check1Click);
+  connect(option1_[1], &QRadioButton::clicked, this, [this] { Option1Click(1); });
+  connect(command1_, &QPushButton::clicked, this, &Form1::Command1Click);
+  connect(command2_, &QPushButton::clicked, this, &Form1::Command2Click);
+  connect(command3_, &QPushButton::clicked, this, &Form1::Command3Click);
+  connect(label3_, &ClickableLabel::clicked, this, &Form1::Label3Click);
+}
+
+void Form1::Form1Load() {
+  OpenSite();
+  for (std::string_view caption : kColumnCaptions) listView1_->AddColumn(ToQString(std::string(caption)));
+  const int columnWidth = LoadColumnWidth(listView1_->width());
+  for (int column = 0; column < listView1_->ColumnCount(); ++column) listView1_->setColumnWidth(column, columnWidth);
+  const FolderFields fields = LoadDefaults(ToPath(QDir::toNativeSeparators(QCoreApplication::applicationDirPath())));
+  text1_->setText(ToQString(fields.source));
+  text2_->setText(ToQString(fields.output));
+}
+
+void Form1::Form1Resize() {
+  const QSize outer = frameGeometry().size();
+  const ListLayout layout = ListLayoutFor({outer.width(), outer.height()});
+  listView1_->resize(layout.list.width, layout.list.height);
+  for (int column = 0; column < listView1_->ColumnCount(); ++column)
+    listView1_->setColumnWidth(column, layout.columnWidth);
+}
+
+void Form1::Check1Click() { frame2_->setVisible(CopyGroupVisible(FromQtCheckState(check1_->checkState()))); }
+
+void Form1::Option1Click(int) { frame2_->show(); }
+
+void Form1::Command1Click() {
+  if (session_) return;
+  const RecodeOptions options = OptionsFromFields(ToPath(text1_->text()), ToPath(text2_->text()),
+                                                  FromQtCheckState(check1_->checkState()), FromQtCheckState(check3_->checkState()));
+
+  failedFiles_ = 0;
+  session_ = std::make_unique<RunSession>(*this);
+  RecodeRun(options, *this);
+  listView1_->ShowAddedItems();
+  const std::size_t filesInAll = session_->FilesInAll();
+  session_.reset();
+
+  if (failedFiles_ > 0) services_.showMessage(this, MessageKind::Warning, ToQString(FailedFilesText(failedFiles_, filesInAll)));
+  if (closeWhenRunEnds_) close();
+}
+
+void Form1::Command2Click() { text1_->setText(services_.chooseFolder(this)); }
+
+void Form1::Command3Click() { text2_->setText(services_.chooseFolder(this)); }
+
+void Form1::Label3Click() { OpenSite(); }
+
+// The address may be written as a user would type it ("www.name.org").
+void Form1::OpenSite() { services_.openAddress(QUrl::fromUserInput(ToQString(std::string(SiteAddress())))); }
+
+void Form1::AddRow(const ListRow& row) {
+  const int item = listView1_->AddItem(ToQString(row.Name));
+  listView1_->SetSubItem(item, 1, ToQString(row.Title));
+  listView1_->SetSubItem(item, 2, ToQString(row.Artist));
+  listView1_->SetSubItem(item, 3, ToQString(row.Album));
+}
+
+void Form1::ShowCopyGroup(bool visible) { frame2_->setVisible(visible); }
+
+void Form1::RunFailed(const RunFailure& failure) {
+  services_.showMessage(this, MessageKind::Warning, ToQString(RunFailureText(failure)));
+}
+
+void Form1::FileFailed(const FileFailure& failure) {
+  const int item = listView1_->AddItem(ToQString(failure.name));
+  listView1_->SetSubItem(item, 1, ToQString(FileFailureText(failure)));
+  listView1_->MarkFailed(item);
+  ++failedFiles_;
+}
+
+bool Form1::Progress(std::size_t filesDone, std::size_t filesInAll) {
+  return session_ ? session_->Progress(filesDone, filesInAll) : true;
+}
+
+// The frame a window manager draws is known only some time after the window
+// is shown, and it may change without a resize: the list is laid out again
+// whenever the outer size may have changed.
+void Form1::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  Form1Resize();
+}
+
+void Form1::moveEvent(QMoveEvent* event) {
+  QWidget::moveEvent(event);
+  Form1Resize();
+}
+
+void Form1::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  Form1Resize();
+}
+
+// A close asked for during a run stops the run after the current file and
+// closes the window when it has ended.
+void Form1::closeEvent(QCloseEvent* event) {
+  if (session_) {
+    session_->Stop();
+    closeWhenRunEnds_ = true;
+    event->ignore();
+    return;
+  }
+  QWidget::closeEvent(event);
+}
+
+}  // namespace zorvint
