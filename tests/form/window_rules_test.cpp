@@ -90,6 +90,8 @@ TEST(ControlsTest, TableIsWhole) {
   EXPECT_EQ(Control("Option1").arrayIndex, 1);
   EXPECT_EQ(CaptionText(Control("Label3")), "Сайт: " + std::string(SiteAddress()));
   EXPECT_EQ(CaptionText(Control("Label1")), "Из папки:");
+  EXPECT_TRUE(SiteUrl().ends_with(SiteAddress()));
+  EXPECT_NE(SiteUrl().find("://"), std::string::npos);
   EXPECT_THROW(Control("Form2"), std::out_of_range);
 }
 

@@ -46,6 +46,11 @@ std::string CaptionText(const ControlSpec& control) {
   return control.name == "Label3" ? SiteLabelText() : std::string(control.caption);
 }
 
+std::string SiteUrl() {
+  const std::string address(kSiteAddress);
+  return address.find("://") == std::string::npos ? "http://" + address : address;
+}
+
 std::string SiteLabelText() { return "Сайт: " + std::string(kSiteAddress); }
 
 }  // namespace zorvint

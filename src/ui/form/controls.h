@@ -55,5 +55,8 @@ inline constexpr std::string_view kColumnCaptions[] = {"Файл", "Title", "Art
 std::string CaptionText(const ControlSpec& control);
 std::string SiteLabelText();
 std::string_view SiteAddress();
+// The address as a browser takes it typed: one without a scheme is a web
+// address ("zorvint.example" is "http://zorvint.example").
+std::string SiteUrl();
 
 }  // namespace zorvint

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+namespace zorvint {
+
+// The designed places were made for the 8-point system font of their day,
+// "MS Sans Serif". Where it has no Cyrillic letters a face of the same
+// widths stands in; Tahoma does not: it clips Option1's caption.
+inline constexpr const wchar_t* kDesignedFaces[] = {L"MS Sans Serif", L"Microsoft Sans Serif", L"Liberation Sans",
+                                                     L"Arial"};
+inline constexpr int kDesignedPointSize = 8;
+
+// The first of kDesignedFaces with Cyrillic letters, at kDesignedPointSize;
+// the caller deletes it.
+HFONT CreateDesignedFont();
+// The face a font was actually made with.
+std::wstring FaceOf(HFONT font);
+
+}  // namespace zorvint
