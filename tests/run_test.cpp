@@ -317,7 +317,7 @@ TEST_F(RecodeRunFaultTest, AFileThatCannotBeOpenedIsToldAndTheRunGoesOn) {
   WriteFile(source / "a.mp3", Concat(AudioBytes(10), TagBlock("\xC0")));
   WriteFile(source / "b.mp3", Concat(AudioBytes(10), TagBlock("\xC1")));
 
-  RunWithFault(InPlaceOptions(), {1, std::make_error_code(std::errc::permission_denied), false, "OpenForUpdate"});
+  RunWithFault(InPlaceOptions(), {1, std::make_error_code(std::errc::permission_denied), false, "OpenForUpdate", false, {}});
 
   ASSERT_EQ(sink.fileFailures.size(), 1u);
   EXPECT_EQ(sink.fileFailures[0].kind, FileFailureKind::OpenFailed);
@@ -350,7 +350,7 @@ TEST_F(RecodeRunFaultTest, AShortWriteLeavesTheFileAsItWas) {
     WriteFile(output / "a.mp3", BytesOf("an earlier copy"));
 
     RunWithFault({source.path(), output.path(), c.copy, true},
-                 {1, std::make_error_code(std::errc::no_space_on_device), true, "WriteAt"});
+                 {1, std::make_error_code(std::errc::no_space_on_device), true, "WriteAt", false, {}});
 
     ASSERT_EQ(sink.fileFailures.size(), 1u);
     EXPECT_EQ(sink.fileFailures[0].kind, FileFailureKind::WriteFailed);
