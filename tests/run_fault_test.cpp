@@ -52,9 +52,6 @@ struct Outcome {
   std::vector<std::size_t> stepEnds;
 };
 
-const std::string kPesnya1251 = "\xCF\xE5\xF1\xED\xFF";          // «Песня»
-const std::string kVeter1251 = "\xC2\xE5\xF2\xE5\xF0";           // «Ветер»
-const std::string kZvezda1251 = "\xC7\xE2\xE5\xE7\xE4\xE0";      // «Звезда»
 
 std::vector<Scenario> Scenarios() {
   const std::string first = EncodeUtf8(U"Ветер - Песня.mp3"), second = EncodeUtf8(U"Звезда.mp3");
