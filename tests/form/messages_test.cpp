@@ -50,7 +50,8 @@ TEST(MessagesTest, FileFailuresAreRussian) {
   const auto denied = std::make_error_code(std::errc::permission_denied);
   for (FileFailureKind kind : {FileFailureKind::Vanished, FileFailureKind::CopyFailed, FileFailureKind::NameTooLong,
                                FileFailureKind::WouldReplaceSource, FileFailureKind::OpenFailed,
-                               FileFailureKind::ReadFailed, FileFailureKind::WriteFailed, FileFailureKind::CloseFailed}) {
+                               FileFailureKind::ReadFailed, FileFailureKind::WriteFailed, FileFailureKind::CloseFailed,
+                               FileFailureKind::CloseFailedNothingWritten}) {
     const std::string text = FileFailureText({kind, U"song.mp3", denied});
     EXPECT_TRUE(!text.empty() && AllRussian(text)) << text;
   }

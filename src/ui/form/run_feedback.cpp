@@ -1,6 +1,7 @@
 #include "ui/form/run_feedback.h"
 
 #include <chrono>
+#include <future>
 
 namespace zorvint {
 
@@ -27,6 +28,17 @@ RunFeedback::Step RunFeedback::Progress(std::size_t filesDone, std::size_t files
   }
   step.goOn = !stopped_;
   return step;
+}
+
+std::error_code RunFeedback::Flush(const std::function<std::error_code()>& flush,
+                                   const std::function<void(bool showDialog)>& repaint) {
+  std::future<std::error_code> flushed = std::async(std::launch::async, flush);
+  while (flushed.wait_for(std::chrono::milliseconds(kRepaintInterval)) != std::future_status::ready) {
+    const bool due = !dialogShown_ && clock_() - start_ >= kDialogDelay;
+    if (due) dialogShown_ = true;
+    repaint(due);
+  }
+  return flushed.get();
 }
 
 }  // namespace zorvint

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <system_error>
 
 namespace zorvint {
 
@@ -27,6 +28,11 @@ class RunFeedback {
 
   // After each file.
   Step Progress(std::size_t filesDone, std::size_t filesInAll);
+  // Carries out the flush at the end of a run on a thread of its own and
+  // meanwhile calls repaint every kRepaintInterval, with showDialog true the
+  // one time the dialog is due (once the run has lasted kDialogDelay).
+  std::error_code Flush(const std::function<std::error_code()>& flush,
+                        const std::function<void(bool showDialog)>& repaint);
   void Stop() { stopped_ = true; }
   bool Stopped() const { return stopped_; }
   bool DialogShown() const { return dialogShown_; }

@@ -67,6 +67,22 @@ bool RunSession::Progress(std::size_t filesDone, std::size_t filesInAll) {
   return !feedback_.Stopped();
 }
 
+// The flush runs on a thread of its own; the dialog tells of it and can no
+// longer cancel anything.
+std::error_code RunSession::Flush(const std::function<std::error_code()>& flush) {
+  bool saysFlushing = false;
+  return feedback_.Flush(flush, [&](bool showDialog) {
+    if (showDialog) ShowDialog();
+    if (dialog_ && !saysFlushing) {
+      saysFlushing = true;
+      dialog_->setCancelButton(nullptr);
+      dialog_->setRange(0, 0);
+      dialog_->setLabelText(ToQString(FlushingText()));
+    }
+    QCoreApplication::processEvents();
+  });
+}
+
 void RunSession::ShowDialog() {
   dialog_ = std::make_unique<QProgressDialog>(
       &window_, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);

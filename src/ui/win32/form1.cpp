@@ -460,6 +460,20 @@ bool Form1::Progress(std::size_t filesDone, std::size_t filesInAll) {
   return feedback_ && !feedback_->Stopped();
 }
 
+std::error_code Form1::Flush(const std::function<std::error_code()>& flush) {
+  if (!feedback_) return flush();
+  ShowNewRows();
+  bool saysFlushing = false;
+  return feedback_->Flush(flush, [&](bool showDialog) {
+    if (showDialog) progress_ = std::make_unique<ProgressWindow>(window_, font_, [] {});
+    if (progress_ && !saysFlushing) {
+      saysFlushing = true;
+      progress_->ShowFlushing();
+    }
+    PumpMessages();
+  });
+}
+
 // One LVM_SETITEMCOUNT per repaint: one per row would cost the list
 // milliseconds a row.
 void Form1::ShowNewRows() {

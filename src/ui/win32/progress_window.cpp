@@ -81,6 +81,16 @@ void ProgressWindow::Show(std::size_t done, std::size_t inAll) {
   UpdateWindow(window_);
 }
 
+void ProgressWindow::ShowFlushing() {
+  SetWindowTextW(label_, Wide(FlushingText()).c_str());
+  // A bar that moves without telling how far.
+  SetWindowLongPtrW(bar_, GWL_STYLE, GetWindowLongPtrW(bar_, GWL_STYLE) | PBS_MARQUEE);
+  SendMessageW(bar_, PBM_SETMARQUEE, TRUE, 0);
+  ShowWindow(cancel_, SW_HIDE);
+  if (!IsWindowVisible(window_)) ShowWindow(window_, SW_SHOW);
+  UpdateWindow(window_);
+}
+
 LRESULT CALLBACK ProgressWindow::Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   auto* self = reinterpret_cast<ProgressWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
   if (self != nullptr) {

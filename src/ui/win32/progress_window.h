@@ -18,6 +18,8 @@ class ProgressWindow {
   ProgressWindow& operator=(const ProgressWindow&) = delete;
 
   void Show(std::size_t done, std::size_t inAll);
+  // What a run waits for after its last file, with nothing to cancel.
+  void ShowFlushing();
   HWND Handle() const { return window_; }
   HWND CancelButton() const { return cancel_; }
   HWND Label() const { return label_; }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -21,6 +22,9 @@ struct Fault {
   // Only operations of this name are counted when set ("WriteAt", ...).
   std::string onlyOperation;
   bool persistent = false;
+  // Every operation of these names fails with the error given, whatever the
+  // count says.
+  std::map<std::string, std::error_code> failEvery;
 };
 
 class FaultyFileSystem final : public FileSystem {
@@ -41,9 +45,13 @@ class FaultyFileSystem final : public FileSystem {
   std::error_code Replace(const std::filesystem::path& from, const std::filesystem::path& to) override;
   std::error_code Remove(const std::filesystem::path& file) override;
   bool SameFile(const std::filesystem::path& first, const std::filesystem::path& second) override;
+  bool Exists(const std::filesystem::path& path) override;
+  std::error_code Flush(const std::filesystem::path& folder) override;
 
   // True when this operation is the one to fail.
   bool Step(const char* operation);
+  // The error a failing operation of this name returns.
+  const std::error_code& ErrorOf(const char* operation) const;
   const Fault& fault() const { return fault_; }
 
  private:
