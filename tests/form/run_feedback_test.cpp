@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <thread>
+#include <vector>
+
 using zorvint::RunFeedback;
 
 namespace {
@@ -57,6 +63,30 @@ TEST(RunFeedbackTest, StopEndsTheRunBeforeTheNextFile) {
   feedback.Stop();
   EXPECT_FALSE(feedback.Progress(2, 3).goOn);
   EXPECT_TRUE(feedback.Stopped());
+}
+
+}  // namespace
+
+namespace {
+
+// The flush runs on a thread of its own while the window keeps repainting;
+// the dialog, not shown before, is due once the run has lasted.
+TEST(RunFeedbackTest, ALongFlushRepaintsAndShowsTheDialogOnce) {
+  std::atomic<long long> now = 0;
+  RunFeedback feedback([&] { return now.load(); });
+  EXPECT_TRUE(feedback.Progress(2, 2).goOn);
+  std::vector<bool> repaints;
+  const std::error_code result = feedback.Flush(
+      [&] {
+        now = RunFeedback::kDialogDelay;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5 * RunFeedback::kRepaintInterval));
+        return std::make_error_code(std::errc::io_error);
+      },
+      [&](bool showDialog) { repaints.push_back(showDialog); });
+  EXPECT_EQ(result, std::make_error_code(std::errc::io_error));
+  ASSERT_GE(repaints.size(), 2u);
+  EXPECT_EQ(std::count(repaints.begin(), repaints.end(), true), 1);
+  EXPECT_TRUE(feedback.DialogShown());
 }
 
 }  // namespace
