@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 source scripts/packages.sh
 
 build=${ZORVINT_WINDOWS_BUILD:-build-mingw}
-jobs=$(nproc)
+jobs=${ZORVINT_JOBS:-$(nproc)}
 werror=OFF
 [ "${CI:-}" = true ] && werror=ON
 
@@ -49,7 +49,7 @@ ensure_packages "${WINDOWS_PACKAGES[@]}"
 
 cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZORVINT_WERROR=$werror \
-  -DZORVINT_BUILD_UI=OFF -DZORVINT_BUILD_BENCH=OFF --no-warn-unused-cli >/dev/null
+  -DZORVINT_BUILD_BENCH=OFF --no-warn-unused-cli >/dev/null
 cmake --build "$build" -j "$jobs"
 
 build_path=$(realpath "$build")
@@ -80,6 +80,14 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
     echo "Could not create the Wine prefix in $WINEPREFIX." >&2
     exit 1
   fi
+fi
+# Windows without a display: Wine's null graphics driver creates and drives
+# them in-process. It takes effect once the server has ended. A crash ends
+# the program instead of waiting for a click in a dialog.
+if ! grep -q '"Graphics"="null"' "$WINEPREFIX/user.reg"; then
+  "${russian[@]}" wine reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f >/dev/null 2>&1
+  "${russian[@]}" wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
+  wineserver -w
 fi
 # A server that stays up between the test programs; without it and a first
 # run to load everything, the first tests can stall. One that is still up

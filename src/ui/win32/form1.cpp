@@ -407,8 +407,8 @@ void Form1::Command1Click() {
   if (feedback_) return;
   const RecodeOptions options = OptionsFromFields(TextOf("Text1"), TextOf("Text2"), State("Check1"), State("Check3"));
   failedFiles_ = 0;
-  feedback_.emplace(clock_);
   EnableWindow(window_, FALSE);
+  feedback_.emplace(clock_);
   RecodeRun(options, *this);
   ShowNewRows();
   progress_.reset();

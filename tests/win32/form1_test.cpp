@@ -1,0 +1,351 @@
+// The Win32 window as it opens and as its controls are clicked.
+
+#include <gtest/gtest.h>
+#include <windows.h>
+#include <commctrl.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "ui/form/controls.h"
+#include "ui/win32/designed_font.h"
+#include "window_harness.h"
+
+namespace {
+
+using zorvint::CheckState;
+
+std::wstring ProgramFolder() {
+  wchar_t path[MAX_PATH] = {};
+  GetModuleFileNameW(nullptr, path, MAX_PATH);
+  return std::filesystem::path(path).parent_path().native();
+}
+
+// Text size in the window's font.
+SIZE Extent(HFONT font, const std::wstring& text) {
+  HDC dc = GetDC(nullptr);
+  HGDIOBJ previous = SelectObject(dc, font);
+  SIZE size{};
+  GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+  SelectObject(dc, previous);
+  ReleaseDC(nullptr, dc);
+  return size;
+}
+
+// The height a caption takes wrapped into width.
+RECT Wrapped(HFONT font, const std::wstring& text, int width) {
+  HDC dc = GetDC(nullptr);
+  HGDIOBJ previous = SelectObject(dc, font);
+  RECT area{0, 0, width, 0};
+  DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &area, DT_CALCRECT | DT_WORDBREAK);
+  SelectObject(dc, previous);
+  ReleaseDC(nullptr, dc);
+  return area;
+}
+
+TEST(Win32Form1, DesignedPlaces) {
+  WindowHarness harness;
+  const struct {
+    const char* name;
+    const char* container;
+    ScreenRect place;
+  } places[] = {
+      {"Frame1", "Form1", {3, 3, 256, 145}},     {"Check1", "Frame1", {15, 15, 148, 16}},
+      {"Check2", "Frame1", {15, 36, 136, 13}},   {"Check3", "Frame1", {15, 54, 238, 40}},
+      {"Option1", "Frame1", {9, 108, 187, 25}},  {"Text1", "Form1", {269, 17, 211, 21}},
+      {"Command2", "Form1", {483, 17, 29, 21}},  {"Command1", "Form1", {270, 45, 243, 29}},
+      {"Frame2", "Form1", {261, 78, 253, 70}},   {"Text2", "Frame2", {6, 39, 208, 22}},
+      {"Command3", "Frame2", {216, 39, 31, 22}}, {"ListView1", "Form1", {3, 150, 513, 174}},
+  };
+  for (const auto& row : places) {
+    SCOPED_TRACE(row.name);
+    HWND control = harness.Control(row.name);
+    ASSERT_NE(control, nullptr);
+    const HWND container = std::string_view(row.container) == "Form1" ? harness.window().Handle()
+                                                                      : harness.Control(row.container);
+    EXPECT_EQ(GetParent(control), container);
+    EXPECT_EQ(PlaceInParent(control), row.place);
+  }
+  RECT client{};
+  GetClientRect(harness.window().Handle(), &client);
+  EXPECT_EQ(client.right, 523);
+  EXPECT_EQ(client.bottom, 337);
+  const LONG style = GetWindowLongW(harness.window().Handle(), GWL_STYLE);
+  EXPECT_TRUE(style & WS_THICKFRAME);
+  EXPECT_TRUE(style & WS_MINIMIZEBOX);
+  EXPECT_TRUE(style & WS_MAXIMIZEBOX);
+}
+
+// Sized to the text plus the 2 pixels glyphs overhang, over the
+// container's background, and the container shows all of it.
+TEST(Win32Form1, LabelsSizeToTheirText) {
+  WindowHarness harness;
+  const struct {
+    const char* name;
+    const char* container;
+    POINT topLeft;
+  } labels[] = {{"Label1", "Form1", {270, 3}}, {"Label2", "Frame2", {6, 18}}, {"Label3", "Form1", {399, 0}}};
+  for (const auto& row : labels) {
+    SCOPED_TRACE(row.name);
+    HWND label = harness.Control(row.name);
+    const ScreenRect place = PlaceInParent(label);
+    EXPECT_EQ(place.left, row.topLeft.x);
+    EXPECT_EQ(place.top, row.topLeft.y);
+    const SIZE text = Extent(harness.window().Font(), WindowText(label));
+    EXPECT_EQ(place.width, text.cx + 2);
+    EXPECT_GE(place.height, text.cy);
+    RECT inside{};
+    GetClientRect(GetParent(label), &inside);
+    EXPECT_LE(place.left + place.width, inside.right - 2);
+
+    HDC dc = CreateCompatibleDC(nullptr);
+    SendMessageW(GetParent(label), WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(label));
+    EXPECT_EQ(GetBkMode(dc), TRANSPARENT);
+    DeleteDC(dc);
+  }
+}
+
+TEST(Win32Form1, Texts) {
+  WindowHarness harness;
+  EXPECT_EQ(WindowText(harness.window().Handle()), L"Зорвинт V1.1 beta");
+  const struct {
+    const char* name;
+    const wchar_t* text;
+  } captions[] = {
+      {"Frame1", L"Настройки: "},
+      {"Check1", L"Перекод. имена файлов"},
+      {"Check2", L"Перекод. MP3 Теги"},
+      {"Check3", L"Если нет Тегов, создавать их из имени файлов, по шаблону: если есть \"-\" или по пробелу \" \""},
+      {"Option1", L"Копировать перекодированные MP3 в другую папку"},
+      {"Label1", L"Из папки:"},
+      {"Command2", L"..."},
+      {"Command1", L"Перекодировать"},
+      {"Frame2", L"Копирование:"},
+      {"Label2", L"Копировать перекодированные MP3 в папку:"},
+      {"Command3", L"..."},
+      {"Label3", L"Сайт: zorvint.example"},
+  };
+  for (const auto& caption : captions) {
+    SCOPED_TRACE(caption.name);
+    if (std::string_view(caption.name) == "Label3") {
+      const std::wstring label = L"Сайт: ";
+      EXPECT_EQ(harness.Text("Label3").substr(0, label.size()), label);
+      EXPECT_EQ(harness.Text("Label3").size(), label.size() + zorvint::SiteAddress().size());
+      continue;
+    }
+    EXPECT_EQ(harness.Text(caption.name), caption.text);
+  }
+  std::vector<std::wstring> headers;
+  for (int column = 0; column < 4; ++column) {
+    wchar_t text[64] = {};
+    LVCOLUMNW header{};
+    header.mask = LVCF_TEXT;
+    header.pszText = text;
+    header.cchTextMax = 64;
+    ASSERT_TRUE(ListView_GetColumn(harness.Control("ListView1"), column, &header));
+    headers.push_back(text);
+  }
+  EXPECT_EQ(headers, (std::vector<std::wstring>{L"Файл", L"Title", L"Artist", L"Album"}));
+
+  // The program's icon, and it draws.
+  const auto icon = reinterpret_cast<HICON>(GetClassLongPtrW(harness.window().Handle(), GCLP_HICON));
+  ASSERT_NE(icon, nullptr);
+  HDC dc = CreateCompatibleDC(nullptr);
+  BITMAPINFO info{};
+  info.bmiHeader = {sizeof(BITMAPINFOHEADER), 32, -32, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+  void* bits = nullptr;
+  HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HGDIOBJ previous = SelectObject(dc, bitmap);
+  ASSERT_TRUE(DrawIconEx(dc, 0, 0, icon, 32, 32, 0, nullptr, DI_NORMAL));
+  const auto* pixels = static_cast<const std::uint32_t*>(bits);
+  EXPECT_GT(std::count_if(pixels, pixels + 32 * 32, [](std::uint32_t pixel) { return (pixel & 0xFFFFFF) != 0; }),
+            100);
+  SelectObject(dc, previous);
+  DeleteObject(bitmap);
+  DeleteDC(dc);
+}
+
+// In the font the window actually got: a check box's caption beside its
+// 13-pixel box, a push button's inside its edges, a frame's title on its
+// line.
+TEST(Win32Form1, CaptionsFitTheirBoxesInTheChosenFont) {
+  WindowHarness harness;
+  const HFONT font = harness.window().Font();
+  const std::wstring face = zorvint::FaceOf(font);
+  EXPECT_TRUE(std::any_of(std::begin(zorvint::kDesignedFaces), std::end(zorvint::kDesignedFaces),
+                          [&](const wchar_t* designed) { return face == designed; }))
+      << std::string(face.begin(), face.end());
+  for (const char* name : {"Check1", "Check2", "Check3", "Option1"}) {
+    SCOPED_TRACE(name);
+    const ScreenRect box = PlaceInParent(harness.Control(name));
+    const int textWidth = box.width - GetSystemMetrics(SM_CXMENUCHECK) - 4;
+    const RECT needed = Wrapped(font, WindowText(harness.Control(name)), textWidth);
+    EXPECT_LE(needed.right, textWidth);
+    EXPECT_LE(needed.bottom, box.height);
+  }
+  for (const char* name : {"Command1", "Command2", "Command3"}) {
+    SCOPED_TRACE(name);
+    const ScreenRect box = PlaceInParent(harness.Control(name));
+    const SIZE text = Extent(font, WindowText(harness.Control(name)));
+    EXPECT_LE(text.cx + 6, box.width);
+    EXPECT_LE(text.cy + 4, box.height);
+  }
+  for (const char* name : {"Frame1", "Frame2"}) {
+    SCOPED_TRACE(name);
+    const SIZE text = Extent(font, WindowText(harness.Control(name)));
+    EXPECT_LE(text.cx + 16, PlaceInParent(harness.Control(name)).width);
+  }
+}
+
+TEST(Win32Form1, InitialStates) {
+  WindowHarness harness;
+  const auto state = [&](const char* name) { return SendMessageW(harness.Control(name), BM_GETCHECK, 0, 0); };
+  EXPECT_EQ(state("Check1"), BST_CHECKED);
+  EXPECT_EQ(state("Check2"), BST_INDETERMINATE);
+  EXPECT_EQ(state("Check3"), BST_CHECKED);
+  EXPECT_EQ(state("Option1"), BST_CHECKED);
+  EXPECT_EQ(reinterpret_cast<INT_PTR>(GetPropW(harness.Control("Option1"), L"index")), 1);
+  EXPECT_EQ(GetWindowLongW(harness.Control("Check2"), GWL_STYLE) & BS_TYPEMASK, BS_3STATE);
+  for (const char* name : {"Command1", "Command2", "Command3"}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(GetWindowLongW(harness.Control(name), GWL_STYLE) & BS_TYPEMASK, BS_PUSHBUTTON);
+    EXPECT_NE(GetDlgCtrlID(harness.Control(name)), IDOK);
+    EXPECT_NE(GetDlgCtrlID(harness.Control(name)), IDCANCEL);
+  }
+  EXPECT_EQ(ListView_GetItemCount(harness.Control("ListView1")), 0);
+  EXPECT_TRUE(GetWindowLongW(harness.Control("ListView1"), GWL_STYLE) & LVS_OWNERDATA);
+
+  SendMessageW(harness.window().Handle(), WM_SETCURSOR, reinterpret_cast<WPARAM>(harness.Control("Label3")),
+               MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+  EXPECT_EQ(GetCursor(), LoadCursorW(nullptr, IDC_SIZEALL));
+
+  harness.window().Show();
+  PumpMessages();
+  EXPECT_EQ(GetFocus(), harness.Control("Command1"));
+  EXPECT_TRUE(IsWindowVisible(harness.Control("Frame2")));
+  EXPECT_TRUE(IsWindowVisible(harness.Control("Text2")));
+}
+
+TEST(Win32Form1, LoadDefaults) {
+  WindowHarness harness;
+  EXPECT_EQ(harness.Text("Text1"), ProgramFolder());
+  EXPECT_EQ(harness.Text("Text2"), ProgramFolder() + L"\\OUTMP3");
+  EXPECT_EQ(harness.openedAddresses, std::vector<std::wstring>{L"http://zorvint.example"});
+  for (int column = 0; column < 4; ++column) EXPECT_EQ(ColumnWidth(harness.Control("ListView1"), column), 513 / 4);
+}
+
+// Tab visits the controls in their designed order, into the frames and out.
+TEST(Win32Form1, TabOrder) {
+  WindowHarness harness;
+  harness.window().Show();
+  const std::vector<std::string> expected{"Text1",  "Command2", "ListView1", "Option1", "Check1",
+                                          "Check2", "Check3",   "Command3",  "Text2",   "Command1"};
+  std::vector<std::string> visited;
+  HWND at = harness.Control("Command1");
+  for (std::size_t step = 0; step < expected.size(); ++step) {
+    at = GetNextDlgTabItem(harness.window().Handle(), at, FALSE);
+    std::string name = "?";
+    for (const zorvint::ControlSpec& control : zorvint::Controls())
+      if (harness.Control(control.name) == at) name = control.name;
+    visited.push_back(name);
+  }
+  EXPECT_EQ(visited, expected);
+}
+
+TEST(Win32Form1, ClicksShowAndHideTheCopyGroup) {
+  WindowHarness harness;
+  harness.window().Show();
+  HWND frame2 = harness.Control("Frame2");
+  harness.Click("Check1");
+  EXPECT_EQ(SendMessageW(harness.Control("Check1"), BM_GETCHECK, 0, 0), BST_UNCHECKED);
+  EXPECT_FALSE(IsWindowVisible(frame2));
+  EXPECT_FALSE(IsWindowVisible(harness.Control("Text2")));
+  harness.Click("Check1");
+  EXPECT_EQ(SendMessageW(harness.Control("Check1"), BM_GETCHECK, 0, 0), BST_CHECKED);
+  EXPECT_TRUE(IsWindowVisible(frame2));
+  // Option1 shows the group even when it was already selected.
+  harness.Click("Check1");
+  EXPECT_FALSE(IsWindowVisible(frame2));
+  harness.Click("Option1");
+  EXPECT_TRUE(IsWindowVisible(frame2));
+  EXPECT_EQ(SendMessageW(harness.Control("Check1"), BM_GETCHECK, 0, 0), BST_UNCHECKED);
+}
+
+TEST(Win32Form1, Check2ChangesNothingInTheWindow) {
+  WindowHarness harness;
+  harness.window().Show();
+  std::vector<LRESULT> states;
+  for (int click = 0; click < 3; ++click) {
+    harness.Click("Check2");
+    states.push_back(SendMessageW(harness.Control("Check2"), BM_GETCHECK, 0, 0));
+  }
+  EXPECT_EQ(states, (std::vector<LRESULT>{BST_CHECKED, BST_UNCHECKED, BST_CHECKED}));
+  EXPECT_TRUE(IsWindowVisible(harness.Control("Frame2")));
+  EXPECT_EQ(SendMessageW(harness.Control("Check1"), BM_GETCHECK, 0, 0), BST_CHECKED);
+  EXPECT_EQ(SendMessageW(harness.Control("Check3"), BM_GETCHECK, 0, 0), BST_CHECKED);
+}
+
+TEST(Win32Form1, Label3OpensTheSite) {
+  WindowHarness harness;
+  harness.window().Show();
+  HWND label = harness.Control("Label3");
+  SendMessageW(label, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(20, 5));
+  SendMessageW(label, WM_LBUTTONUP, 0, MAKELPARAM(20, 5));
+  PumpMessages();
+  EXPECT_EQ(harness.openedAddresses, (std::vector<std::wstring>{L"http://zorvint.example", L"http://zorvint.example"}));
+}
+
+// Outer width − 15 and outer height − 190, frame included; each column a
+// quarter of the list less 2; nothing below 0, also when minimised.
+TEST(Win32Form1, ResizeRule) {
+  WindowHarness harness;
+  harness.window().Show();
+  HWND window = harness.window().Handle();
+  HWND list = harness.Control("ListView1");
+  const auto ruled = [&] {
+    const ScreenRect outer = OuterRect(window);
+    return ScreenRect{3, 150, std::max(0, outer.width - 15), std::max(0, outer.height - 190)};
+  };
+  EXPECT_EQ(PlaceInParent(list), ruled());
+  const ScreenRect outer = OuterRect(window);
+  const ScreenRect before = PlaceInParent(list);
+  EXPECT_EQ(ColumnWidth(list, 0), static_cast<int>(before.width / 4.0 - 2 + 0.5));
+  std::vector<int> columns;
+  for (int column = 0; column < 4; ++column) columns.push_back(ColumnWidth(list, column));
+
+  SetWindowPos(window, nullptr, 0, 0, outer.width + 100, outer.height, SWP_NOMOVE | SWP_NOZORDER);
+  EXPECT_EQ(PlaceInParent(list), (ScreenRect{3, 150, before.width + 100, before.height}));
+  for (int column = 0; column < 4; ++column) EXPECT_EQ(ColumnWidth(list, column), columns[column] + 25);
+
+  // As small as the system lets a window be: the list has no height left.
+  SetWindowPos(window, nullptr, 0, 0, 100, 120, SWP_NOMOVE | SWP_NOZORDER);
+  EXPECT_EQ(PlaceInParent(list), ruled());
+  EXPECT_EQ(PlaceInParent(list).height, 0);
+  const int narrow = PlaceInParent(list).width;
+  for (int column = 0; column < 4; ++column)
+    EXPECT_EQ(ColumnWidth(list, column), std::max(0, static_cast<int>(narrow / 4.0 - 2 + 0.5)));
+
+  SetWindowPos(window, nullptr, 0, 0, outer.width, outer.height, SWP_NOMOVE | SWP_NOZORDER);
+  ShowWindow(window, SW_MINIMIZE);
+  PumpMessages();
+  EXPECT_TRUE(IsIconic(window));
+  const ScreenRect minimised = PlaceInParent(list);
+  EXPECT_EQ(std::make_pair(minimised.width, minimised.height), std::make_pair(ruled().width, ruled().height));
+  ShowWindow(window, SW_RESTORE);
+  PumpMessages();
+  EXPECT_EQ(PlaceInParent(list), before);
+}
+
+// Cancelling the chooser gives an empty text, and the field takes it.
+TEST(Win32Form1, ChooserFillsTheFields) {
+  WindowHarness harness;
+  harness.window().Show();
+  harness.chooserAnswers = {L"D:\\Музыка ♫"};
+  harness.Click("Command2");
+  harness.Click("Command3");
+  EXPECT_EQ(harness.Text("Text1"), L"D:\\Музыка ♫");
+  EXPECT_EQ(harness.Text("Text2"), L"");
+  EXPECT_EQ(harness.chooserOwners, (std::vector<HWND>{harness.window().Handle(), harness.window().Handle()}));
+}
+
+}  // namespace
