@@ -1,10 +1,15 @@
 #!/usr/bin/env bash
 # The core (translit/, tag/, run/) and the window model (ui/form/) build on
-# the standard library alone.
+# the standard library alone: no Qt, and no Win32 window API either.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 if hits=$(grep -rnE '#\s*include\s*[<"]Q|Qt6|find_package\(Qt' src/translit src/tag src/run src/ui/form); then
   echo "The core must not use Qt:" >&2
+  echo "$hits" >&2
+  exit 1
+fi
+if hits=$(grep -rnE '#\s*include\s*[<"](windows|commctrl|shlobj|shellapi)\.h' src/ui/form); then
+  echo "The window model must not use the Win32 API:" >&2
   echo "$hits" >&2
   exit 1
 fi

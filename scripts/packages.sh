@@ -39,6 +39,7 @@ TEST_PACKAGES=(
 )
 # What ./bench needs besides BUILD_PACKAGES: TagLib for its peer.
 BENCH_PACKAGES=(libtag1-dev)
-# Cross-building the core for Windows and running its tests under Wine
-# (scripts/test-windows.sh; about 1.7 GB with the downloads).
-WINDOWS_PACKAGES=(g++-mingw-w64-x86-64 wine wine64 locales)
+# Cross-building the core and the program for Windows, its icon and
+# installer, and running the tests under Wine (scripts/test-windows.sh;
+# about 1.7 GB with the downloads).
+WINDOWS_PACKAGES=(g++-mingw-w64-x86-64 wine wine64 locales icoutils nsis)

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Cross-builds the core and its tests for 64-bit Windows with mingw-w64 and
-# runs the tests under Wine, headless, with Windows-1251 as the 8-bit code
+# Cross-builds the core, the Win32 window, zorvint.exe, its installer and
+# the tests for 64-bit Windows with mingw-w64 and runs the tests under Wine,
+# headless, with Windows-1251 as the 8-bit code
 # page. Called by ./test; works on its own too. The build folder holds the
 # Wine prefix and the locale, so removing it removes every trace.
 set -euo pipefail
@@ -51,6 +52,8 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cm
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZORVINT_WERROR=$werror \
   -DZORVINT_BUILD_BENCH=OFF --no-warn-unused-cli >/dev/null
 cmake --build "$build" -j "$jobs"
+# The installer and the zip, which the installer's test takes.
+(cd "$build" && cpack >/dev/null)
 
 build_path=$(realpath "$build")
 export WINEPREFIX=$build_path/wine-prefix
