@@ -7,6 +7,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/packages.sh
+source scripts/wine.sh
 
 build=${ZORVINT_WINDOWS_BUILD:-build-mingw}
 jobs=${ZORVINT_JOBS:-$(nproc)}
@@ -48,56 +49,23 @@ check_disk() {
 check_disk
 ensure_packages "${WINDOWS_PACKAGES[@]}"
 
-cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZORVINT_WERROR=$werror \
-  -DZORVINT_BUILD_BENCH=OFF --no-warn-unused-cli >/dev/null
+configure_windows_build "$build" "$werror"
 cmake --build "$build" -j "$jobs"
 # The installer and the zip, which the installer's test takes.
 (cd "$build" && cpack >/dev/null)
 
-build_path=$(realpath "$build")
-export WINEPREFIX=$build_path/wine-prefix
-export WINEARCH=win64
-export WINEDEBUG=-all
-# No Mono and no Gecko: nothing here needs them, and asking for them would
-# want a display.
-export WINEDLLOVERRIDES="mscoree,mshtml="
-# Wine takes its 8-bit code page from the locale: Russian gives 1251.
-export LOCPATH=$build_path/locale
-if [ ! -d "$LOCPATH/ru_RU.UTF-8" ]; then
-  mkdir -p "$LOCPATH"
-  # localedef fails on mere warnings; the locale it wrote is what counts.
-  localedef -i ru_RU -f UTF-8 "$LOCPATH/ru_RU.UTF-8" || [ -d "$LOCPATH/ru_RU.UTF-8" ]
-fi
-# Through env, so that this shell does not try the locale for itself.
-russian=(env LC_ALL=ru_RU.UTF-8)
-
 trap 'wineserver -k >/dev/null 2>&1 || true' EXIT
-if [ ! -f "$WINEPREFIX/system.reg" ]; then
-  echo "Creating the Wine prefix in $WINEPREFIX"
-  # Without 32-bit Wine a part of the set-up fails; the 64-bit prefix works.
-  "${russian[@]}" wineboot --init >/dev/null 2>&1 || true
-  # The server writes the registry out when it ends.
-  wineserver -w
-  if [ ! -f "$WINEPREFIX/system.reg" ]; then
-    echo "Could not create the Wine prefix in $WINEPREFIX." >&2
-    exit 1
-  fi
-fi
+use_wine "$build" "$(realpath "$build")/wine-prefix"
 # Windows without a display: Wine's null graphics driver creates and drives
-# them in-process. It takes effect once the server has ended. A crash ends
-# the program instead of waiting for a click in a dialog.
+# them in-process. It takes effect once the server has ended.
 if ! grep -q '"Graphics"="null"' "$WINEPREFIX/user.reg"; then
   "${russian[@]}" wine reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f >/dev/null 2>&1
-  "${russian[@]}" wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
   wineserver -w
 fi
 # A server that stays up between the test programs; without it and a first
 # run to load everything, the first tests can stall. One that is still up
 # for this prefix serves as well.
 wineserver -p 2>/dev/null || true
-# Wine marks names that start with a dot hidden; Windows does not.
-"${russian[@]}" wine reg add 'HKCU\Software\Wine' /v ShowDotFiles /d Y /f >/dev/null 2>&1
 "${russian[@]}" wine "$build/tests/translit_test.exe" --gtest_list_tests >/dev/null
 
 "${russian[@]}" ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 300
