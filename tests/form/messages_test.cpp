@@ -11,7 +11,9 @@ using namespace zorvint;
 
 namespace {
 
-const std::filesystem::path kFolder = "/home/user/Музыка";
+// Built from UTF-8 on every platform (on Windows a plain string would be
+// taken as the 8-bit code page).
+const std::filesystem::path kFolder = u8"/home/user/Музыка";
 
 // What the user reads, less the folder's path and the names the window
 // itself shows in Latin letters, has no Latin letter left.
@@ -67,7 +69,7 @@ TEST(MessagesTest, UndoingThatFailedIsTold) {
             "Тег записан не до конца: на диске нет места; "
             "вернуть прежний тег не удалось: устройство недоступно");
   const std::string copy =
-      FileFailureText({FileFailureKind::WriteFailed, U"song.mp3", full, gone, "/home/user/Музыка/.part"});
+      FileFailureText({FileFailureKind::WriteFailed, U"song.mp3", full, gone, std::filesystem::path(u8"/home/user/Музыка/.part")});
   EXPECT_TRUE(Contains(copy, "осталась временная копия /home/user/Музыка/.part")) << copy;
   EXPECT_FALSE(Contains(inPlace, "как был")) << inPlace;
 }
