@@ -1,12 +1,14 @@
 # The Windows build and the Wine it runs in, shared by scripts/test-windows.sh,
 # `./run --windows` and scripts/render-windows-window.sh. Sourced.
 
-# configure_windows_build BUILD WERROR: the cross build, with every option
-# given, so that no command inherits another's from the cache.
+# configure_windows_build BUILD WERROR [CMAKE-ARGS...]: the cross build, with
+# every option given, so that no command inherits another's from the cache.
 configure_windows_build() {
-  cmake -S . -B "$1" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
-    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZORVINT_WERROR="$2" -DZORVINT_BUILD_UI=ON -DZORVINT_BUILD_TESTS=ON \
-    -DZORVINT_BUILD_BENCH=OFF --no-warn-unused-cli >/dev/null
+  local dir=$1 werror=$2
+  shift 2
+  cmake -S . -B "$dir" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZORVINT_WERROR="$werror" -DZORVINT_BUILD_UI=ON -DZORVINT_BUILD_TESTS=ON \
+    -DZORVINT_BUILD_BENCH=OFF -DZORVINT_BUILD_FUZZERS=OFF "$@" --no-warn-unused-cli >/dev/null
 }
 
 # use_wine BUILD PREFIX: exports what Wine needs to run the build's programs
