@@ -123,18 +123,13 @@ TEST(Win32Form1, Texts) {
       {"Frame2", L"Копирование:"},
       {"Label2", L"Копировать перекодированные MP3 в папку:"},
       {"Command3", L"..."},
-      {"Label3", L"Сайт: zorvint.example"},
   };
   for (const auto& caption : captions) {
     SCOPED_TRACE(caption.name);
-    if (std::string_view(caption.name) == "Label3") {
-      const std::wstring label = L"Сайт: ";
-      EXPECT_EQ(harness.Text("Label3").substr(0, label.size()), label);
-      EXPECT_EQ(harness.Text("Label3").size(), label.size() + zorvint::SiteAddress().size());
-      continue;
-    }
     EXPECT_EQ(harness.Text(caption.name), caption.text);
   }
+  const std::string address(zorvint::SiteAddress());
+  EXPECT_EQ(harness.Text("Label3"), L"Сайт: " + std::wstring(address.begin(), address.end()));
   std::vector<std::wstring> headers;
   for (int column = 0; column < 4; ++column) {
     wchar_t text[64] = {};
