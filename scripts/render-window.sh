@@ -2,11 +2,17 @@
 # Renders the window to PNG files in a build folder (default: build), for
 # anyone to look at: offscreen, as the tests see it, and, where xvfb-run and
 # openbox are installed, in a real X server under a window manager, frame
-# included (in the folder's xvfb/ subfolder).
+# included (in the folder's xvfb/ subfolder). On a fresh clone it installs
+# and configures what the picture program needs, as ./test does.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/packages.sh
 build=${1:-build}
-cmake --build "$build" --target render_window >/dev/null
+if [ ! -f "$build/CMakeCache.txt" ]; then
+  ensure_packages "${PROGRAM_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
+  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+fi
+cmake --build "$build" -j "$(nproc)" --target render_window >/dev/null
 program=$build/tests/ui/render_window
 
 QT_QPA_PLATFORM=offscreen "$program" "$build"
