@@ -11,6 +11,7 @@
 #include <fstream>
 #include <vector>
 
+#include "ui/win32/designed_font.h"
 #include "ui/win32/form1.h"
 
 namespace {
@@ -71,6 +72,8 @@ int wmain(int argc, wchar_t* argv[]) {
       .showMessage = [](HWND, zorvint::MessageKind, const std::wstring&) {},
   });
   window.Show();
+  const std::wstring face = zorvint::FaceOf(window.Font());
+  std::printf("font: %ls\n", face.c_str());
   PumpFor(1500);
   bool saved = Save(window.Handle(), folder / L"form1.bmp");
 
