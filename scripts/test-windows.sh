@@ -2,7 +2,8 @@
 # Cross-builds the core, the Win32 window, zorvint.exe, its installer and
 # the tests for 64-bit Windows with mingw-w64 and runs the tests under Wine,
 # headless, with Windows-1251 as the 8-bit code
-# page. Called by ./test; works on its own too. The build folder holds the
+# page. Called by ./test; works on its own too, and hands its arguments to
+# ctest (scripts/test-windows.sh -L win32 runs only the window's tests). The build folder holds the
 # Wine prefix and the locale, so removing it removes every trace.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -68,4 +69,4 @@ fi
 wineserver -p 2>/dev/null || true
 "${russian[@]}" wine "$build/tests/translit_test.exe" --gtest_list_tests >/dev/null
 
-"${russian[@]}" ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 300
+"${russian[@]}" ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 300 "$@"
