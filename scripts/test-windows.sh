@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Cross-builds the core, the Win32 window, zorvint.exe, its installer and
 # the tests for 64-bit Windows with mingw-w64 and runs the tests under Wine,
-# headless, with Windows-1251 as the 8-bit code
-# page. Called by ./test; works on its own too, and hands its arguments to
-# ctest (scripts/test-windows.sh -L win32 runs only the window's tests). The build folder holds the
-# Wine prefix and the locale, so removing it removes every trace.
+# headless, with Windows-1251 as the 8-bit code page. Called by ./test; works
+# on its own too, and hands its arguments to ctest (scripts/test-windows.sh
+# -L win32 runs only the window's tests). The build folder holds the Wine
+# prefix and the locale, so removing it removes every trace.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/packages.sh
