@@ -50,6 +50,12 @@ const ControlSpec& Control(std::string_view name);
 
 inline constexpr std::string_view kColumnCaptions[] = {"Файл", "Title", "Artist", "Album"};
 
+// The text of a failed file's row, which also has the warning icon.
+struct Colour {
+  int red, green, blue;
+};
+inline constexpr Colour kFailedRowColour{0xB0, 0x00, 0x00};
+
 // The caption a window shows: the table's, but for Label3, whose text is
 // "Сайт: " and the address the program was built with.
 std::string CaptionText(const ControlSpec& control);

@@ -7,6 +7,8 @@
 #include <QList>
 #include <vector>
 
+#include "ui/form/controls.h"
+
 namespace zorvint {
 
 struct ReportItem {
@@ -36,7 +38,7 @@ class ReportModel final : public QAbstractTableModel {
         if (item.failed && index.column() == 0) return failedIcon_;
         return {};
       case Qt::ForegroundRole:
-        if (item.failed) return QColor(0xB0, 0x00, 0x00);
+        if (item.failed) return QColor(kFailedRowColour.red, kFailedRowColour.green, kFailedRowColour.blue);
         return {};
       default:
         return {};

@@ -310,13 +310,13 @@ LRESULT Form1::OnNotify(const NMHDR& header) {
   return 0;
 }
 
-// Failed rows in red, as in the Qt window.
+// Failed rows in the colour both windows give them.
 LRESULT Form1::ListCustomDraw(NMLVCUSTOMDRAW& draw) {
   switch (draw.nmcd.dwDrawStage) {
     case CDDS_PREPAINT:
       return CDRF_NOTIFYITEMDRAW;
     case CDDS_ITEMPREPAINT:
-      if (draw.nmcd.dwItemSpec < rows_.size() && rows_[draw.nmcd.dwItemSpec].failed) draw.clrText = RGB(192, 0, 0);
+      if (draw.nmcd.dwItemSpec < rows_.size() && rows_[draw.nmcd.dwItemSpec].failed) draw.clrText = RGB(kFailedRowColour.red, kFailedRowColour.green, kFailedRowColour.blue);
       return CDRF_DODEFAULT;
   }
   return CDRF_DODEFAULT;
