@@ -108,11 +108,8 @@ void RegisterOnce(WNDPROC procedure) {
 
 Form1::Form1(WindowServices services, RunFeedback::Clock clock)
     : services_(std::move(services)), clock_(std::move(clock)) {
-  static const bool commonControls = [] {
-    INITCOMMONCONTROLSEX controls{sizeof controls, ICC_LISTVIEW_CLASSES | ICC_PROGRESS_CLASS | ICC_STANDARD_CLASSES};
-    return InitCommonControlsEx(&controls) != FALSE;
-  }();
-  (void)commonControls;
+  const INITCOMMONCONTROLSEX controls{sizeof controls, ICC_LISTVIEW_CLASSES | ICC_PROGRESS_CLASS | ICC_STANDARD_CLASSES};
+  InitCommonControlsEx(&controls);
   RegisterOnce(Procedure);
   font_ = CreateDesignedFont();
   RECT outer{0, 0, kClientSize.width, kClientSize.height};
