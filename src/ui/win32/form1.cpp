@@ -398,15 +398,19 @@ void Form1::Check3Click() { SetState("Check3", StateAfterClick(State("Check3")))
 
 void Form1::Option1Click(int) { ShowWindow(Control("Frame2"), SW_SHOW); }
 
+void Form1::Command1Click() {
+  const RecodeOptions options = OptionsFromFields(TextOf("Text1"), TextOf("Text2"), State("Check1"), State("Check3"));
+  RunWith([&] { RecodeRun(options, *this); });
+}
+
 // The window takes no input while the run lasts: it is disabled, and
 // messages are pumped only at the run's repaints.
-void Form1::Command1Click() {
+void Form1::RunWith(const std::function<void()>& run) {
   if (feedback_) return;
-  const RecodeOptions options = OptionsFromFields(TextOf("Text1"), TextOf("Text2"), State("Check1"), State("Check3"));
   failedFiles_ = 0;
   EnableWindow(window_, FALSE);
   feedback_.emplace(clock_);
-  RecodeRun(options, *this);
+  run();
   ShowNewRows();
   progress_.reset();
   EnableWindow(window_, TRUE);

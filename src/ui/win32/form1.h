@@ -42,6 +42,10 @@ class Form1 : public RunSink {
   HFONT Font() const { return font_; }
   // Null unless a run shows it now.
   const ProgressWindow* Progress() const { return progress_.get(); }
+  // Carries out run with the window as its sink, as the click of Command1
+  // does with RecodeRun: the window takes no input meanwhile and shows the
+  // rows and the progress as the run reports them.
+  void RunWith(const std::function<void()>& run);
   // Called once the window has been destroyed.
   std::function<void()> onClosed;
 

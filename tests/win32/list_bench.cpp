@@ -1,0 +1,117 @@
+// How the cost of a row in the Win32 window's list grows with the list: rows
+// go in through the window's sink during a run, with the repaints the run
+// makes (at most every 50 ms), and the cost per row of the last tenth of a
+// long list is printed against that of its first tenth, measured in the same
+// run. For contrast, a few hundred rows with the list told of every row on
+// its own, as a list that is not owner-data would be. Each row stands for a
+// file and waits kFileWork first, so that the repaints spread over the run as
+// they do in a real one.
+//
+//   list_bench.exe [rows]      (default 100000; under Wine, any display)
+
+#include <windows.h>
+#include <commctrl.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cwchar>
+#include <vector>
+
+#include "ui/win32/form1.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+zorvint::ListRow Row(int k) {
+  const auto text = [k](const char32_t* prefix) {
+    zorvint::Text text = prefix;
+    for (char digit : std::to_string(k)) text.push_back(static_cast<char32_t>(digit));
+    return text;
+  };
+  return {text(U"Ispolnitel' - Pesnya nomer "), text(U"Pesnya nomer "), text(U"Ispolnitel' "), text(U"Al'bom ")};
+}
+
+constexpr auto kFileWork = std::chrono::microseconds(20);
+
+double Seconds(Clock::duration duration) { return std::chrono::duration<double>(duration).count(); }
+
+void DoFileWork() {
+  const Clock::time_point until = Clock::now() + kFileWork;
+  while (Clock::now() < until) {
+  }
+}
+
+// Seconds per row for each tenth of the rows.
+std::vector<double> FillList(int rows, bool rowByRow) {
+  zorvint::Form1 window({
+      .chooseFolder = [](HWND) { return std::wstring(); },
+      .openAddress = [](HWND, const std::wstring&) {},
+      .showMessage = [](HWND, zorvint::MessageKind, const std::wstring&) {},
+  });
+  window.Show();
+  HWND list = window.Control("ListView1");
+  zorvint::RunSink& sink = window;
+  std::vector<double> perRow;
+  const int slice = rows / 10;
+  window.RunWith([&] {
+    Clock::time_point sliceStart = Clock::now();
+    for (int k = 0; k < rows; ++k) {
+      DoFileWork();
+      sink.AddRow(Row(k));
+      if (rowByRow) ListView_SetItemCountEx(list, k + 1, LVSICF_NOINVALIDATEALL | LVSICF_NOSCROLL);
+      sink.Progress(static_cast<std::size_t>(k + 1), static_cast<std::size_t>(rows));
+      if ((k + 1) % slice == 0) {
+        perRow.push_back(Seconds(Clock::now() - sliceStart) / slice);
+        sliceStart = Clock::now();
+      }
+    }
+  });
+  if (ListView_GetItemCount(list) != rows) {
+    std::fprintf(stderr, "the list shows %d rows of %d\n", ListView_GetItemCount(list), rows);
+    std::exit(1);
+  }
+  return perRow;
+}
+
+// The same rows against a sink that keeps nothing: what the run costs
+// without the window.
+double Baseline(int rows) {
+  struct NullSink : zorvint::RunSink {
+    void AddRow(const zorvint::ListRow&) override {}
+    void ShowCopyGroup(bool) override {}
+    void RunFailed(const zorvint::RunFailure&) override {}
+    void FileFailed(const zorvint::FileFailure&) override {}
+    bool Progress(std::size_t, std::size_t) override { return true; }
+  } sink;
+  const Clock::time_point start = Clock::now();
+  for (int k = 0; k < rows; ++k) {
+    DoFileWork();
+    sink.AddRow(Row(k));
+    sink.Progress(static_cast<std::size_t>(k + 1), static_cast<std::size_t>(rows));
+  }
+  return Seconds(Clock::now() - start) / rows;
+}
+
+void Report(const char* title, int rows, const std::vector<double>& perRow) {
+  const double first = perRow.front(), last = perRow.back();
+  std::printf("%-28s %7d rows: first tenth %8.2f us/row, last tenth %8.2f us/row, last/first %.2f\n", title, rows,
+              first * 1e6, last * 1e6, last / first);
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t* argv[]) {
+  const int rows = std::max(10, argc > 1 ? static_cast<int>(std::wcstol(argv[1], nullptr, 10)) : 100000) / 10 * 10;
+  const double baseline = Baseline(rows);
+  std::printf("%-28s %7d rows: %8.2f us/row\n", "null sink (baseline)", rows, baseline * 1e6);
+  const std::vector<double> batched = FillList(rows, false);
+  Report("at repaints (the window)", rows, batched);
+  double total = 0;
+  for (double tenth : batched) total += tenth / 10;
+  std::printf("window / null sink, per row: %.2f\n", total / baseline);
+  const std::vector<double> single = FillList(200, true);
+  Report("row by row (for contrast)", 200, single);
+  std::printf("row by row / at repaints, per row: %.0f\n", single.back() / batched.back());
+  return 0;
+}
