@@ -160,6 +160,20 @@ TEST(Win32Form1, Texts) {
   DeleteDC(dc);
 }
 
+// What the build puts into every program that shows the window.
+TEST(Win32Form1, ProgramResourcesHoldTheIconAndTheVersion) {
+  EXPECT_NE(FindResourceW(nullptr, MAKEINTRESOURCEW(1), RT_GROUP_ICON), nullptr);
+  wchar_t program[MAX_PATH] = {};
+  GetModuleFileNameW(nullptr, program, MAX_PATH);
+  std::vector<char> version(GetFileVersionInfoSizeW(program, nullptr));
+  ASSERT_FALSE(version.empty());
+  ASSERT_TRUE(GetFileVersionInfoW(program, 0, static_cast<DWORD>(version.size()), version.data()));
+  void* text = nullptr;
+  UINT length = 0;
+  ASSERT_TRUE(VerQueryValueW(version.data(), L"\\StringFileInfo\\040904B0\\ProductVersion", &text, &length));
+  EXPECT_EQ(std::wstring(static_cast<const wchar_t*>(text)), L"1.1");
+}
+
 // In the font the window actually got: a check box's caption beside its
 // 13-pixel box, a push button's inside its edges, a frame's title on its
 // line.
