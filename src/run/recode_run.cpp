@@ -8,6 +8,7 @@
 #include "run/mp3_listing.h"
 #include "tag/tag_block.h"
 #include "tag/tag_rules.h"
+#include "translit/encoding.h"
 #include "translit/transliterate.h"
 
 namespace zorvint {
@@ -23,12 +24,16 @@ struct Failure {
 };
 using StepResult = std::optional<Failure>;
 
-void AssignUpToFirstZero(Text& to, const Text& field) { to.assign(field, 0, field.find(U'\0')); }
+void AssignUpToFirstZero(Text& to, const TagBytes& block, id3v1::Field field) {
+  to.clear();
+  for (std::size_t i = field.offset; i < field.offset + field.width && block[i] != 0; ++i)
+    to.push_back(DecodeCp1251(block[i]));
+}
 
-void FillRow(ListRow& row, const TagRecord& tag) {
-  AssignUpToFirstZero(row.Title, tag.Title);
-  AssignUpToFirstZero(row.Artist, tag.Artist);
-  AssignUpToFirstZero(row.Album, tag.Album);
+void FillRow(ListRow& row, const TagBytes& block) {
+  AssignUpToFirstZero(row.Title, block, id3v1::kTitle);
+  AssignUpToFirstZero(row.Artist, block, id3v1::kArtist);
+  AssignUpToFirstZero(row.Album, block, id3v1::kAlbum);
 }
 
 // The listing keeps only ordinary files, so a name that now leads nowhere, to
@@ -41,39 +46,31 @@ bool IsGone(const std::error_code& error) {
 
 // Reads the work file's block, applies the tag rule and writes the result.
 // A failed write leaves the file as it was: an overwritten block gets its old
-// bytes back, an appended one is cut off again. The records are the run's,
-// reused from file to file so that their storage is allocated once, and are
-// always filled completely before they are used.
-struct TagRecords {
-  TagRecord tag;
-  TagRecord asRead;
-};
-
-StepResult RecodeWorkFile(OpenFile& file, const Text& sourceName, bool tagsFromNames, TagRecords& records,
-                          ListRow& row) {
-  TagRecord& tag = records.tag;
+// bytes back, an appended one is cut off again.
+StepResult RecodeWorkFile(OpenFile& file, const Text& sourceName, bool tagsFromNames, ListRow& row) {
+  TagBytes block;
   const std::int64_t length = file.LengthWhenOpened();
   if (HasRoomForTag(length)) {
     const std::int64_t position = TagPosition(length);
-    Text marker;
+    MarkerBytes marker;
     if (auto error = ReadMarker(file, position, marker)) return Failure{FileFailureKind::ReadFailed, error};
     if (IsTagMarker(marker)) {
-      if (auto error = ReadTag(file, position, tag)) return Failure{FileFailureKind::ReadFailed, error};
-      records.asRead = tag;
-      RecodeTag(tag);
-      FillRow(row, tag);
+      if (auto error = ReadTag(file, position, block)) return Failure{FileFailureKind::ReadFailed, error};
+      const TagBytes asRead = block;
+      RecodeTagBlock(block);
+      FillRow(row, block);
       // An unchanged block is not written, so a second run changes nothing,
       // not even a modification time.
-      if (tag == records.asRead) return std::nullopt;
-      if (auto error = WriteTag(file, position, tag))
-        return Failure{FileFailureKind::WriteFailed, error, WriteTag(file, position, records.asRead)};
+      if (block == asRead) return std::nullopt;
+      if (auto error = WriteTag(file, position, block))
+        return Failure{FileFailureKind::WriteFailed, error, WriteTag(file, position, asRead)};
       return std::nullopt;
     }
   }
   if (!tagsFromNames) return std::nullopt;
-  tag = TagFromFileName(sourceName);
-  FillRow(row, tag);
-  if (auto error = WriteTag(file, length + 1, tag))
+  block = EncodeTag(TagFromFileName(sourceName));
+  FillRow(row, block);
+  if (auto error = WriteTag(file, length + 1, block))
     return Failure{FileFailureKind::WriteFailed, error, file.Truncate(length)};
   return std::nullopt;
 }
@@ -93,9 +90,8 @@ bool MayBeOneName(const Text& first, const Text& second) {
          });
 }
 
-StepResult RecodeAndClose(OpenFile& file, const Text& sourceName, bool tagsFromNames, TagRecords& records,
-                          ListRow& row) {
-  StepResult result = RecodeWorkFile(file, sourceName, tagsFromNames, records, row);
+StepResult RecodeAndClose(OpenFile& file, const Text& sourceName, bool tagsFromNames, ListRow& row) {
+  StepResult result = RecodeWorkFile(file, sourceName, tagsFromNames, row);
   const std::error_code closeError = file.Close();
   if (!result && closeError) result = Failure{FileFailureKind::CloseFailed, closeError};
   return result;
@@ -167,7 +163,7 @@ class Run {
     std::unique_ptr<OpenFile> file;
     if (auto error = fileSystem_.OpenForUpdate(path, file))
       return Failure{IsGone(error) ? FileFailureKind::Vanished : FileFailureKind::OpenFailed, error};
-    return RecodeAndClose(*file, sourceName, options_.TagsFromNames, records_, row);
+    return RecodeAndClose(*file, sourceName, options_.TagsFromNames, row);
   }
 
   // The copy is made and recoded under a temporary name and takes its own
@@ -187,7 +183,7 @@ class Run {
     std::unique_ptr<OpenFile> copy;
     if (auto error = fileSystem_.CopyToTemporary(source, options_.OutputFolder, temporary, copy))
       return Failure{CopyFailureKind(error), error};
-    StepResult result = RecodeAndClose(*copy, file.text, options_.TagsFromNames, records_, row);
+    StepResult result = RecodeAndClose(*copy, file.text, options_.TagsFromNames, row);
     // A copy whose close failed is removed below, so it is simply not made.
     if (result && result->kind == FileFailureKind::CloseFailed) result->kind = FileFailureKind::CopyFailed;
     if (!result) {
@@ -231,7 +227,6 @@ class Run {
   // In copy mode into the source folder itself: its files, which no copy may
   // replace.
   std::vector<SourceFile> sourceFiles_;
-  TagRecords records_;
   ListRow row_;
 };
 

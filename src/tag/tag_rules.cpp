@@ -1,7 +1,10 @@
 #include "tag/tag_rules.h"
 
+#include <algorithm>
+#include <array>
 #include <vector>
 
+#include "translit/cp1251_transliteration.h"
 #include "translit/transliterate.h"
 
 namespace zorvint {
@@ -18,14 +21,26 @@ bool HasTrackNumber(const Text& comment) {
          comment[kTrackCommentWidth + 1] != U'\0';
 }
 
-// Transliterates the field's first width characters, cut back to width;
-// the rest of the field stays. scratch is the caller's, so that recoding a
-// whole tag allocates once.
-void RecodeFirst(Text& field, std::size_t width, Text& scratch) {
-  scratch.clear();
-  AppendTransliteration(std::u32string_view(field).substr(0, width), scratch);
-  scratch.resize(width, U' ');
-  field.replace(0, width, scratch);
+bool HasTrackNumber(const TagBytes& block) {
+  const std::size_t track = id3v1::kComment.offset + kTrackCommentWidth;
+  return block[track] == 0 && block[track + 1] != 0;
+}
+
+// Transliterates the first width bytes of the field at offset, cut back to
+// width. The bytes before the first one that changes stay; each byte after
+// it gives at least one, so the rest is read from a copy.
+void RecodeFieldBytes(TagBytes& block, std::size_t offset, std::size_t width) {
+  std::uint8_t* const field = block.data() + offset;
+  std::uint8_t* const end = field + width;
+  std::uint8_t* write =
+      std::find_if(field, end, [](std::uint8_t byte) { return kCp1251Transliteration[byte].changes; });
+  if (write == end) return;
+  std::array<std::uint8_t, kTextWidth> rest;
+  const auto restEnd = std::copy(write, end, rest.begin());
+  for (auto read = rest.begin(); read != restEnd && write != end; ++read) {
+    const ByteReplacement& replacement = kCp1251Transliteration[*read];
+    for (std::size_t k = 0; k < replacement.size && write != end; ++k) *write++ = replacement.bytes[k];
+  }
 }
 
 // Removes leading and trailing U+0020 only; tabs and other white space stay.
@@ -56,10 +71,21 @@ void SetFixed(Text& field, std::u32string_view text) {
 }
 
 void RecodeTag(TagRecord& tag) {
-  Text scratch;
-  scratch.reserve(kTextWidth * 3);  // Щ, the longest replacement, is three letters
-  for (Text* field : {&tag.Title, &tag.Artist, &tag.Album, &tag.Year}) RecodeFirst(*field, field->size(), scratch);
-  RecodeFirst(tag.Comment, HasTrackNumber(tag.Comment) ? kTrackCommentWidth : tag.Comment.size(), scratch);
+  for (Text* field : {&tag.Title, &tag.Artist, &tag.Album, &tag.Year}) SetFixed(*field, ЗОРВИНТ(*field));
+  if (HasTrackNumber(tag.Comment)) {
+    Text text = tag.Comment.substr(0, kTrackCommentWidth);
+    SetFixed(text, ЗОРВИНТ(text));
+    tag.Comment.replace(0, kTrackCommentWidth, text);
+  } else {
+    SetFixed(tag.Comment, ЗОРВИНТ(tag.Comment));
+  }
+}
+
+void RecodeTagBlock(TagBytes& block) {
+  for (const id3v1::Field field : {id3v1::kTitle, id3v1::kArtist, id3v1::kAlbum, id3v1::kYear})
+    RecodeFieldBytes(block, field.offset, field.width);
+  RecodeFieldBytes(block, id3v1::kComment.offset,
+                   HasTrackNumber(block) ? kTrackCommentWidth : id3v1::kComment.width);
 }
 
 TagRecord TagFromFileName(const Text& fileName) {

@@ -37,7 +37,7 @@ unsigned char EncodeOther(char32_t character);
 // code page leaves unassigned (0x98) becomes U+0098, so every byte value
 // comes back unchanged when encoded again. The single-character forms are
 // inline: a tag block converts 128 of them at a time.
-inline char32_t DecodeCp1251(unsigned char byte) {
+constexpr char32_t DecodeCp1251(unsigned char byte) {
   if (byte < 0x80) return byte;
   if (byte >= 0xC0) return cp1251::kFirstRussian + (byte - 0xC0);
   return cp1251::kHigh[byte - 0x80];
