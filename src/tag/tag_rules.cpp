@@ -27,20 +27,24 @@ bool HasTrackNumber(const TagBytes& block) {
 }
 
 // Transliterates the first width bytes of the field at offset, cut back to
-// width. The bytes before the first one that changes stay; each byte after
-// it gives at least one, so the rest is read from a copy.
+// width. The bytes before the first one that changes stay. Each replacement
+// is copied at the longest replacement's length, which the buffer has room
+// for past the field's width, and only its own length counts.
 void RecodeFieldBytes(TagBytes& block, std::size_t offset, std::size_t width) {
   std::uint8_t* const field = block.data() + offset;
-  std::uint8_t* const end = field + width;
-  std::uint8_t* write =
-      std::find_if(field, end, [](std::uint8_t byte) { return kCp1251Transliteration[byte].changes; });
-  if (write == end) return;
-  std::array<std::uint8_t, kTextWidth> rest;
-  const auto restEnd = std::copy(write, end, rest.begin());
-  for (auto read = rest.begin(); read != restEnd && write != end; ++read) {
-    const ByteReplacement& replacement = kCp1251Transliteration[*read];
-    for (std::size_t k = 0; k < replacement.size && write != end; ++k) *write++ = replacement.bytes[k];
+  const std::size_t first = static_cast<std::size_t>(std::find_if(field, field + width, [](std::uint8_t byte) {
+                                                       return kCp1251Transliteration[byte].changes;
+                                                     }) - field);
+  if (first == width) return;
+  std::array<std::uint8_t, kTextWidth + kLongestReplacement> out;
+  const std::size_t room = width - first;
+  std::size_t written = 0;
+  for (std::size_t read = first; written < room; ++read) {
+    const ByteReplacement& replacement = kCp1251Transliteration[field[read]];
+    std::copy_n(replacement.bytes.begin(), kLongestReplacement, out.begin() + written);
+    written += replacement.size;
   }
+  std::copy_n(out.begin(), room, field + first);
 }
 
 // Removes leading and trailing U+0020 only; tabs and other white space stay.
