@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
@@ -61,5 +63,12 @@ std::filesystem::path JoinPath(const std::filesystem::path& folder, const std::f
 // File names as characters for the transliterator, and back.
 Text NameToText(const std::filesystem::path& name);
 std::filesystem::path TextToName(const Text& text);
+
+using NativeNameView = std::basic_string_view<std::filesystem::path::value_type>;
+
+// The name's characters with their case folded (FoldCase), as UTF-8,
+// appended to folded: the key the listing sorts by. Folds without
+// allocating where folded has room for kMostFoldedBytesPerUnit bytes a unit.
+void AppendFoldedName(NativeNameView name, std::string& folded);
 
 }  // namespace zorvint

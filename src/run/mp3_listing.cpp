@@ -1,39 +1,44 @@
 #include "run/mp3_listing.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <numeric>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "run/file_system.h"
-#include "translit/encoding.h"
+#include "run/name_folding.h"
 
 namespace zorvint {
 namespace {
 
-// Simple case folding for the letters that matter in names here: Latin,
-// Russian and the other letters of the Cyrillic block.
-char32_t FoldCase(char32_t character) {
-  if (character >= U'A' && character <= U'Z') return character + (U'a' - U'A');
-  if (character >= 0x0410 && character <= 0x042F) return character + 0x20;
-  if (character >= 0x0400 && character <= 0x040F) return character + 0x50;
-  return character;
+template <typename Unit>
+std::uint32_t CodeOf(Unit unit) {
+  return static_cast<std::uint32_t>(static_cast<std::make_unsigned_t<Unit>>(unit));
 }
+
+std::uint32_t AsciiLower(std::uint32_t code) { return code >= 'A' && code <= 'Z' ? code + ('a' - 'A') : code; }
 
 }  // namespace
 
-bool IsMp3Name(const Text& name) {
-  static constexpr std::u32string_view kExtension = U".mp3";
+// Case folding can turn no other character into an ASCII one, and neither
+// UTF-8, UTF-16 nor Windows-1251 spells a character beyond ASCII with an
+// ASCII unit, so the last four units tell.
+bool IsMp3Name(NativeNameView name) {
+  static constexpr std::string_view kExtension = ".mp3";
   if (name.size() < kExtension.size()) return false;
   return std::equal(kExtension.begin(), kExtension.end(), name.end() - kExtension.size(),
-                    [](char32_t wanted, char32_t found) { return wanted == FoldCase(found); });
+                    [](char wanted, auto found) { return CodeOf(wanted) == AsciiLower(CodeOf(found)); });
 }
 
 std::vector<SourceFile> SelectMp3Files(const std::vector<std::filesystem::path>& names) {
   std::vector<SourceFile> found;
+  std::size_t foldedRoom = 0;
   for (const auto& name : names) {
-    Text text = NameToText(name);
-    if (IsMp3Name(text)) found.push_back({name, std::move(text)});
+    if (!IsMp3Name(name.native())) continue;
+    found.push_back({name, NameToText(name)});
+    foldedRoom += name.native().size() * kMostFoldedBytesPerUnit;
   }
 
   // Every name is folded once, into one buffer, and the sort moves indices:
@@ -43,14 +48,12 @@ std::vector<SourceFile> SelectMp3Files(const std::vector<std::filesystem::path>&
   // buffer holds UTF-8, which keeps the order of code points, so two folded
   // names compare as bytes.
   std::string folded;
+  folded.reserve(foldedRoom);
   std::vector<std::size_t> starts;  // found[i] folded is [starts[i], starts[i + 1])
   starts.reserve(found.size() + 1);
-  Text name;
   for (const auto& file : found) {
     starts.push_back(folded.size());
-    name.resize(file.text.size());
-    std::transform(file.text.begin(), file.text.end(), name.begin(), FoldCase);
-    folded += EncodeUtf8(name);
+    AppendFoldedName(file.name.native(), folded);
   }
   starts.push_back(folded.size());
   const auto foldedName = [&](std::size_t i) {

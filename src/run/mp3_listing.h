@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "run/file_system.h"
 #include "translit/text.h"
 
 namespace zorvint {
@@ -13,7 +14,7 @@ struct SourceFile {
 };
 
 // Whether a name ends in ".mp3" in any mix of letter case.
-bool IsMp3Name(const Text& name);
+bool IsMp3Name(NativeNameView name);
 
 // The MP3 files among a folder's names, in ascending order of their names
 // compared without regard to case (the order a FAT or NTFS folder lists in;

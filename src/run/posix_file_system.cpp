@@ -12,6 +12,7 @@
 
 #include "run/file_errors.h"
 #include "run/file_system.h"
+#include "run/name_folding.h"
 #include "translit/encoding.h"
 
 namespace zorvint {
@@ -240,5 +241,25 @@ std::unique_ptr<FileSystem> MakeNativeFileSystem() { return std::make_unique<Pos
 Text NameToText(const fs::path& name) { return DecodeFileName(name.native()); }
 
 fs::path TextToName(const Text& text) { return fs::path(EncodeUtf8(text)); }
+
+// As NameToText reads the name, without building its text: UTF-8 when the
+// whole name is valid UTF-8, Windows-1251 otherwise. A name of ASCII only
+// is its own UTF-8 either way.
+void AppendFoldedName(NativeNameView name, std::string& folded) {
+  const std::size_t start = folded.size();
+  folded.resize(start + name.size() * kMostFoldedBytesPerUnit);
+  char* out = folded.data() + start;
+  for (std::size_t at = 0; at < name.size();) {
+    const Utf8Character character = DecodeUtf8At(name, at);
+    if (character.length == 0) {
+      out = folded.data() + start;
+      for (char byte : name) out = PutUtf8(FoldCase(DecodeCp1251(static_cast<unsigned char>(byte))), out);
+      break;
+    }
+    out = PutUtf8(FoldCase(character.code), out);
+    at += character.length;
+  }
+  folded.resize(static_cast<std::size_t>(out - folded.data()));
+}
 
 }  // namespace zorvint

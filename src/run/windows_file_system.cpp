@@ -20,6 +20,8 @@
 
 #include "run/file_errors.h"
 #include "run/file_system.h"
+#include "run/name_folding.h"
+#include "translit/encoding.h"
 
 namespace zorvint {
 namespace {
@@ -361,6 +363,23 @@ Text NameToText(const fs::path& name) {
     }
   }
   return text;
+}
+
+// As NameToText reads the name, without building its text.
+void AppendFoldedName(NativeNameView name, std::string& folded) {
+  const std::size_t start = folded.size();
+  folded.resize(start + name.size() * kMostFoldedBytesPerUnit);
+  char* out = folded.data() + start;
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    char32_t code = static_cast<char16_t>(name[i]);
+    const char32_t next = i + 1 < name.size() ? static_cast<char16_t>(name[i + 1]) : 0;
+    if (IsHighSurrogate(code) && IsLowSurrogate(next)) {
+      code = 0x10000 + ((code - 0xD800) << 10) + (next - 0xDC00);
+      ++i;
+    }
+    out = PutUtf8(FoldCase(code), out);
+  }
+  folded.resize(static_cast<std::size_t>(out - folded.data()));
 }
 
 fs::path TextToName(const Text& text) {
