@@ -52,9 +52,6 @@ struct Outcome {
   std::vector<std::size_t> stepEnds;
 };
 
-const std::string kPesnya1251 = "\xCF\xE5\xF1\xED\xFF";          // «Песня»
-const std::string kVeter1251 = "\xC2\xE5\xF2\xE5\xF0";           // «Ветер»
-const std::string kZvezda1251 = "\xC7\xE2\xE5\xE7\xE4\xE0";      // «Звезда»
 
 std::vector<Scenario> Scenarios() {
   const std::string first = EncodeUtf8(U"Ветер - Песня.mp3"), second = EncodeUtf8(U"Звезда.mp3");
@@ -74,6 +71,27 @@ std::vector<Scenario> Scenarios() {
 }
 
 Bytes EarlierCopy(const FileCase& file) { return BytesOf("an earlier copy of " + file.copyName); }
+
+// A run that tried to write anything ends in exactly one flush, and a failed
+// flush is told once, as the run's last word; a run that wrote nothing does
+// not flush at all.
+void ExpectOneFlushAfterWriting(const Outcome& outcome) {
+  const auto count = [](const std::vector<std::string>& operations, const char* name) {
+    return std::count(operations.begin(), operations.end(), name);
+  };
+  const bool wrote = count(outcome.operations, "WriteAt") + count(outcome.operations, "Truncate") +
+                         count(outcome.operations, "CopyToTemporary") >
+                     0;
+  EXPECT_EQ(count(outcome.operations, "Flush"), wrote ? 1 : 0);
+  if (!outcome.operations.empty() && count(outcome.operations, "Flush") > 0) {
+    EXPECT_EQ(outcome.operations.back(), "Flush");
+  }
+  const bool flushFailed = count(outcome.failed, "Flush") > 0;
+  ASSERT_EQ(outcome.sink.runFailures.size(), flushFailed ? 1u : 0u);
+  if (flushFailed) {
+    EXPECT_EQ(outcome.sink.runFailures[0].kind, RunFailureKind::FlushFailed);
+  }
+}
 
 // Fresh folders for one run: the source files and, in the output folder, an
 // earlier file under each copy's name.
@@ -128,12 +146,21 @@ CleanRun RunWithoutFault(const Scenario& scenario) {
   EXPECT_EQ(clean.steps.size(), scenario.files.size());
   EXPECT_TRUE(outcome.sink.fileFailures.empty());
   EXPECT_EQ(outcome.sink.rows.size(), scenario.files.size());
+  ExpectOneFlushAfterWriting(outcome);
   for (const auto& file : scenario.files) clean.after.push_back(ReadFile(folders.WorkFile(scenario, file)));
   return clean;
 }
 
-FileFailureKind KindOfFailing(const Scenario& scenario, const std::string& operation) {
-  if (operation == "Close") return scenario.copy ? FileFailureKind::CopyFailed : FileFailureKind::CloseFailed;
+FileFailureKind KindOfFailing(const Scenario& scenario, const CleanRun& clean, std::size_t fileIndex,
+                              std::size_t failingIndex) {
+  const std::string& operation = clean.operations[failingIndex];
+  if (operation == "Close") {
+    if (scenario.copy) return FileFailureKind::CopyFailed;
+    const auto begin = clean.operations.begin() + static_cast<long>(clean.steps[fileIndex].first);
+    const bool wrote = std::find(begin, clean.operations.begin() + static_cast<long>(failingIndex), "WriteAt") !=
+                       clean.operations.begin() + static_cast<long>(failingIndex);
+    return wrote ? FileFailureKind::CloseFailed : FileFailureKind::CloseFailedNothingWritten;
+  }
   static const std::map<std::string, FileFailureKind> kKinds = {
       {"OpenForUpdate", FileFailureKind::OpenFailed}, {"CopyToTemporary", FileFailureKind::CopyFailed},
       {"ReadAt", FileFailureKind::ReadFailed},        {"WriteAt", FileFailureKind::WriteFailed},
@@ -193,7 +220,7 @@ void ExpectFailedStep(const Scenario& scenario, const CleanRun& clean, const Fol
   const FileCase& file = scenario.files[fileIndex];
   const FileFailure* failure = FailureOf(outcome.sink, file);
   ASSERT_NE(failure, nullptr) << "the failure was not told";
-  EXPECT_EQ(failure->kind, KindOfFailing(scenario, clean.operations[failingIndex]));
+  EXPECT_EQ(failure->kind, KindOfFailing(scenario, clean, fileIndex, failingIndex));
   EXPECT_EQ(failure->error, error);
   EXPECT_TRUE(std::none_of(outcome.sink.rows.begin(), outcome.sink.rows.end(),
                            [&](const ListRow& row) { return IsRowOf(row, scenario, file); }));
@@ -247,7 +274,7 @@ void WalkEveryOperation(const Variant& variant) {
       const Outcome outcome =
           RunWithFault(scenario, folders,
                        {static_cast<int>(failIndex + 1), std::make_error_code(variant.error), variant.shortWrite, "",
-                        variant.persistent});
+                        variant.persistent, {}});
       ASSERT_FALSE(outcome.failed.empty());
       if (failIndex <= clean.listing) {
         ExpectRunLevelFailure(scenario, clean, folders, outcome, failIndex, variant.error);
@@ -264,6 +291,7 @@ void WalkEveryOperation(const Variant& variant) {
         else
           ExpectDoneStep(scenario, clean, folders, outcome, fileIndex);
       }
+      ExpectOneFlushAfterWriting(outcome);
       // Nothing else in either folder: no partial or temporary file.
       std::vector<std::string> sourceNames, outputNames;
       for (const auto& file : scenario.files) {

@@ -51,6 +51,13 @@ class FileSystem {
   virtual std::error_code Remove(const std::filesystem::path& file) = 0;
   // Whether both paths exist and name the same file or folder.
   virtual bool SameFile(const std::filesystem::path& first, const std::filesystem::path& second) = 0;
+  // Whether the path names anything at all. On a file system that folds case
+  // this is true for every spelling of an existing name, even where SameFile
+  // cannot tell that two spellings are one file.
+  virtual bool Exists(const std::filesystem::path& path) = 0;
+  // Puts everything written on the file system that holds folder onto the
+  // device, so that a stick pulled afterwards holds the whole result.
+  virtual std::error_code Flush(const std::filesystem::path& folder) = 0;
 };
 
 // The platform's own file system.

@@ -10,7 +10,7 @@
 
 #include "run/recode_run.h"
 #include "ui/clickable_label.h"
-#include "ui/messages.h"
+#include "ui/form/messages.h"
 #include "ui/program_icon.h"
 #include "ui/report_list.h"
 #include "ui/run_session.h"
@@ -177,7 +177,7 @@ void Form1::Command1Click() {
   const std::size_t filesInAll = session_->FilesInAll();
   session_.reset();
 
-  if (failedFiles_ > 0) services_.showMessage(this, MessageKind::Warning, FailedFilesText(failedFiles_, filesInAll));
+  if (failedFiles_ > 0) services_.showMessage(this, MessageKind::Warning, ToQString(FailedFilesText(failedFiles_, filesInAll)));
   if (closeWhenRunEnds_) close();
 }
 
@@ -200,12 +200,12 @@ void Form1::AddRow(const ListRow& row) {
 void Form1::ShowCopyGroup(bool visible) { frame2_->setVisible(visible); }
 
 void Form1::RunFailed(const RunFailure& failure) {
-  services_.showMessage(this, MessageKind::Warning, RunFailureText(failure));
+  services_.showMessage(this, MessageKind::Warning, ToQString(RunFailureText(failure)));
 }
 
 void Form1::FileFailed(const FileFailure& failure) {
   const int item = listView1_->AddItem(ToQString(failure.name));
-  listView1_->SetSubItem(item, 1, FileFailureText(failure));
+  listView1_->SetSubItem(item, 1, ToQString(FileFailureText(failure)));
   listView1_->MarkFailed(item);
   ++failedFiles_;
 }

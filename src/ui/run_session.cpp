@@ -8,7 +8,8 @@
 #include <chrono>
 #include <climits>
 
-#include "ui/messages.h"
+#include "ui/form/messages.h"
+#include "ui/text_conversion.h"
 
 namespace zorvint {
 namespace {
@@ -70,7 +71,7 @@ bool RunSession::Progress(std::size_t filesDone, std::size_t filesInAll) {
   if (dialog_) {
     dialog_->setMaximum(ClampToInt(filesInAll));
     dialog_->setValue(ClampToInt(filesDone));
-    dialog_->setLabelText(ProgressText(filesDone, filesInAll));
+    dialog_->setLabelText(ToQString(ProgressText(filesDone, filesInAll)));
   }
   QCoreApplication::processEvents();
   return !stopped_;
@@ -81,10 +82,10 @@ void RunSession::Stop() { stopped_ = true; }
 void RunSession::ShowDialog() {
   dialog_ = std::make_unique<QProgressDialog>(
       &window_, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-  dialog_->setWindowTitle(ProgressTitle());
+  dialog_->setWindowTitle(ToQString(ProgressTitle()));
   // Wide enough for its title in a window manager's frame.
   dialog_->setMinimumWidth(kDialogWidth);
-  dialog_->setCancelButtonText(CancelText());
+  dialog_->setCancelButtonText(ToQString(CancelText()));
   dialog_->setWindowModality(Qt::WindowModal);
   // The session shows and hides the dialog; it must not do so on its own.
   dialog_->setAutoClose(false);

@@ -23,6 +23,8 @@ QString ToQString(const Text& text) {
   return result;
 }
 
+QString ToQString(const std::string& utf8) { return QString::fromStdString(utf8); }
+
 #ifdef _WIN32
 QString ToQString(const std::filesystem::path& path) { return QString::fromStdWString(path.native()); }
 std::filesystem::path ToPath(const QString& text) { return std::filesystem::path(text.toStdWString()); }

@@ -19,7 +19,7 @@ int main(int argc, char* argv[]) {
   }
   int failed = 0;
   bool ran = false;
-  for (auto make : {MakeForm1Test, MakeFolderChooserTest, MakeReportListTest, MakeRunSessionTest, MakeMessagesTest,
+  for (auto make : {MakeForm1Test, MakeFolderChooserTest, MakeReportListTest, MakeRunSessionTest,
                     MakeTextConversionTest}) {
     const std::unique_ptr<QObject> test = make();
     if (!only.empty() && only != test->metaObject()->className()) continue;

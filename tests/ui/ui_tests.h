@@ -9,5 +9,4 @@ std::unique_ptr<QObject> MakeForm1Test();
 std::unique_ptr<QObject> MakeFolderChooserTest();
 std::unique_ptr<QObject> MakeReportListTest();
 std::unique_ptr<QObject> MakeRunSessionTest();
-std::unique_ptr<QObject> MakeMessagesTest();
 std::unique_ptr<QObject> MakeTextConversionTest();

@@ -21,6 +21,8 @@ struct Fault {
   // Only operations of this name are counted when set ("WriteAt", ...).
   std::string onlyOperation;
   bool persistent = false;
+  // Every operation of these names fails, whatever the count says.
+  std::vector<std::string> failEvery;
 };
 
 class FaultyFileSystem final : public FileSystem {
@@ -41,6 +43,8 @@ class FaultyFileSystem final : public FileSystem {
   std::error_code Replace(const std::filesystem::path& from, const std::filesystem::path& to) override;
   std::error_code Remove(const std::filesystem::path& file) override;
   bool SameFile(const std::filesystem::path& first, const std::filesystem::path& second) override;
+  bool Exists(const std::filesystem::path& path) override;
+  std::error_code Flush(const std::filesystem::path& folder) override;
 
   // True when this operation is the one to fail.
   bool Step(const char* operation);

@@ -1,5 +1,7 @@
 #include "faulty_file_system.h"
 
+#include <algorithm>
+
 namespace zorvint::testing {
 namespace {
 
@@ -45,6 +47,11 @@ class FaultyOpenFile final : public OpenFile {
 
 bool FaultyFileSystem::Step(const char* operation) {
   operations_.emplace_back(operation);
+  if (std::find(fault_.failEvery.begin(), fault_.failEvery.end(), operation) != fault_.failEvery.end()) {
+    faultHappened_ = true;
+    failedOperations_.emplace_back(operation);
+    return true;
+  }
   if (!fault_.onlyOperation.empty() && fault_.onlyOperation != operation) return false;
   ++counted_;
   if (fault_.failAt == 0 || counted_ < fault_.failAt) return false;
@@ -93,6 +100,13 @@ std::error_code FaultyFileSystem::Remove(const fs::path& file) {
 
 bool FaultyFileSystem::SameFile(const fs::path& first, const fs::path& second) {
   return real_.SameFile(first, second);
+}
+
+bool FaultyFileSystem::Exists(const fs::path& path) { return real_.Exists(path); }
+
+std::error_code FaultyFileSystem::Flush(const fs::path& folder) {
+  if (Step("Flush")) return fault_.error;
+  return real_.Flush(folder);
 }
 
 }  // namespace zorvint::testing
