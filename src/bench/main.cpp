@@ -84,7 +84,7 @@ class Benchmark {
     } else {
       std::printf("cold-cache rounds left out (asked for)\n");
     }
-    std::printf("targets: inplace/floor <= 1.20, copy/floor <= 1.05, window/null <= 1.20, bytes/row <= 1024, "
+    std::printf("targets: inplace/floor <= 1.10, copy/floor <= 1.05, window/null <= 1.20, bytes/row <= 1024, "
                 "scale50k/10k <= 5.50 (large/small folder when the sizes are changed)\n");
     std::fflush(stdout);
   }
