@@ -183,12 +183,13 @@ TEST_F(RecodeRunTest, OnlyOrdinaryMp3FilesInCaseInsensitiveOrder) {
 
 fs::path Utf8Name(const std::string& utf8) { return fs::path(std::u8string(utf8.begin(), utf8.end())); }
 
-std::vector<std::string> SelectedInOrder(const std::vector<fs::path>& names) {
+std::vector<std::string> SelectedInOrder(const std::vector<fs::path>& paths) {
+  NameList names;
+  for (const auto& path : paths) names.Add(path.native());
   std::vector<std::string> selected;
-  for (const SourceFile& file : SelectMp3Files(names)) {
-    const std::u8string name = file.name.u8string();
+  for (const std::size_t i : SelectMp3Files(names)) {
+    const std::u8string name = fs::path(NativeString(names[i])).u8string();
     selected.emplace_back(name.begin(), name.end());
-    EXPECT_EQ(file.text, NameToText(file.name));
   }
   return selected;
 }

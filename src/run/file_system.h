@@ -6,11 +6,10 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
-#include <string>
-#include <string_view>
 #include <system_error>
 #include <vector>
 
+#include "run/name_list.h"
 #include "tag/block_file.h"
 #include "translit/text.h"
 
@@ -35,11 +34,10 @@ class FileSystem {
   virtual std::error_code CheckFolder(const std::filesystem::path& folder) = 0;
   // The names of the folder's ordinary files, in no particular order.
   // Folders, hidden files and special files are left out.
-  virtual std::error_code ListFiles(const std::filesystem::path& folder,
-                                    std::vector<std::filesystem::path>& names) = 0;
-  // Opens an existing ordinary file; never creates or truncates it.
-  virtual std::error_code OpenForUpdate(const std::filesystem::path& file,
-                                        std::unique_ptr<OpenFile>& opened) = 0;
+  virtual std::error_code ListFiles(const std::filesystem::path& folder, NameList& names) = 0;
+  // Opens an existing ordinary file; never creates or truncates it. The path
+  // is the run's own buffer, reused from file to file.
+  virtual std::error_code OpenForUpdate(const NativeString& file, std::unique_ptr<OpenFile>& opened) = 0;
   // Copies source into a new file of a temporary name inside folder and
   // leaves that file open. On failure nothing of the copy remains.
   virtual std::error_code CopyToTemporary(const std::filesystem::path& source,
@@ -66,12 +64,14 @@ std::unique_ptr<FileSystem> MakeNativeFileSystem();
 // A folder text, the platform's separator and a name, joined as they are:
 // the separator is added even after a folder text that ends in one.
 std::filesystem::path JoinPath(const std::filesystem::path& folder, const std::filesystem::path& name);
+// The same into path, whose storage a run reuses for every file.
+void JoinPath(const NativeString& folder, NativeNameView name, NativeString& path);
 
-// File names as characters for the transliterator, and back.
+// File names as characters for the transliterator, and back. The second
+// form decodes into text's own storage.
 Text NameToText(const std::filesystem::path& name);
+void NameToText(NativeNameView name, Text& text);
 std::filesystem::path TextToName(const Text& text);
-
-using NativeNameView = std::basic_string_view<std::filesystem::path::value_type>;
 
 // The name's characters with their case folded (FoldCase), as UTF-8,
 // appended to folded: the key the listing sorts by. Folds without

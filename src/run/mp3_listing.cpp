@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <numeric>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -32,13 +31,13 @@ bool IsMp3Name(NativeNameView name) {
                     [](char wanted, auto found) { return CodeOf(wanted) == AsciiLower(CodeOf(found)); });
 }
 
-std::vector<SourceFile> SelectMp3Files(const std::vector<std::filesystem::path>& names) {
-  std::vector<SourceFile> found;
+std::vector<std::size_t> SelectMp3Files(const NameList& names) {
+  std::vector<std::size_t> order;
   std::size_t foldedRoom = 0;
-  for (const auto& name : names) {
-    if (!IsMp3Name(name.native())) continue;
-    found.push_back({name, NameToText(name)});
-    foldedRoom += name.native().size() * kMostFoldedBytesPerUnit;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (!IsMp3Name(names[i])) continue;
+    order.push_back(i);
+    foldedRoom += names[i].size() * kMostFoldedBytesPerUnit;
   }
 
   // Every name is folded once, into one buffer, and the sort moves indices:
@@ -49,30 +48,24 @@ std::vector<SourceFile> SelectMp3Files(const std::vector<std::filesystem::path>&
   // names compare as bytes.
   std::string folded;
   folded.reserve(foldedRoom);
-  std::vector<std::size_t> starts;  // found[i] folded is [starts[i], starts[i + 1])
-  starts.reserve(found.size() + 1);
-  for (const auto& file : found) {
-    starts.push_back(folded.size());
-    AppendFoldedName(file.name.native(), folded);
+  std::vector<std::size_t> starts(names.size());  // names[i] folded is [starts[i], ends[i])
+  std::vector<std::size_t> ends(names.size());
+  for (const std::size_t i : order) {
+    starts[i] = folded.size();
+    AppendFoldedName(names[i], folded);
+    ends[i] = folded.size();
   }
-  starts.push_back(folded.size());
   const auto foldedName = [&](std::size_t i) {
-    return std::string_view(folded).substr(starts[i], starts[i + 1] - starts[i]);
+    return std::string_view(folded).substr(starts[i], ends[i] - starts[i]);
   };
 
-  std::vector<std::size_t> order(found.size());
-  std::iota(order.begin(), order.end(), std::size_t{0});
   // Names equal but for case are ordered by their spelling, so the order
   // never depends on the listing's.
   std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
     if (const int byCase = foldedName(a).compare(foldedName(b)); byCase != 0) return byCase < 0;
-    return found[a].name.native() < found[b].name.native();
+    return names[a] < names[b];
   });
-
-  std::vector<SourceFile> files;
-  files.reserve(found.size());
-  for (const std::size_t i : order) files.push_back(std::move(found[i]));
-  return files;
+  return order;
 }
 
 }  // namespace zorvint

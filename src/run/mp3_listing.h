@@ -1,17 +1,11 @@
 #pragma once
 
-#include <filesystem>
+#include <cstddef>
 #include <vector>
 
-#include "run/file_system.h"
-#include "translit/text.h"
+#include "run/name_list.h"
 
 namespace zorvint {
-
-struct SourceFile {
-  std::filesystem::path name;  // as the file system spells it
-  Text text;                   // the same name as characters
-};
 
 // Whether a name ends in ".mp3" in any mix of letter case.
 bool IsMp3Name(NativeNameView name);
@@ -19,6 +13,7 @@ bool IsMp3Name(NativeNameView name);
 // The MP3 files among a folder's names, in ascending order of their names
 // compared without regard to case (the order a FAT or NTFS folder lists in;
 // on many players the order files were copied in is the play order).
-std::vector<SourceFile> SelectMp3Files(const std::vector<std::filesystem::path>& names);
+// Gives the indices of those names in that order.
+std::vector<std::size_t> SelectMp3Files(const NameList& names);
 
 }  // namespace zorvint

@@ -87,8 +87,8 @@ class PosixOpenFile final : public OpenFile {
 // Opens without following into a FIFO's wait and refuses anything that is
 // not a regular file once it is open, so a name that changed since the
 // listing can never block the run.
-std::error_code OpenRegular(const fs::path& file, int flags, int& descriptor, struct stat& status) {
-  descriptor = ::open(file.c_str(), flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+std::error_code OpenRegular(const char* file, int flags, int& descriptor, struct stat& status) {
+  descriptor = ::open(file, flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
   if (descriptor < 0) return LastError();
   if (::fstat(descriptor, &status) != 0) {
     const auto error = LastError();
@@ -147,8 +147,8 @@ class PosixFileSystem final : public FileSystem {
     return {};
   }
 
-  std::error_code ListFiles(const fs::path& folder, std::vector<fs::path>& names) override {
-    names.clear();
+  std::error_code ListFiles(const fs::path& folder, NameList& names) override {
+    names.Clear();
     DIR* directory = ::opendir(folder.c_str());
     if (directory == nullptr) return LastError();
     std::error_code error;
@@ -162,16 +162,16 @@ class PosixFileSystem final : public FileSystem {
       if (entry->d_name[0] == '.') continue;
       if (entry->d_type == DT_REG || ((entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) &&
                                       IsRegularAt(::dirfd(directory), entry->d_name)))
-        names.emplace_back(entry->d_name);
+        names.Add(entry->d_name);
     }
     ::closedir(directory);
     return error;
   }
 
-  std::error_code OpenForUpdate(const fs::path& file, std::unique_ptr<OpenFile>& opened) override {
+  std::error_code OpenForUpdate(const NativeString& file, std::unique_ptr<OpenFile>& opened) override {
     int descriptor = -1;
     struct stat status {};
-    if (auto error = OpenRegular(file, O_RDWR, descriptor, status)) return error;
+    if (auto error = OpenRegular(file.c_str(), O_RDWR, descriptor, status)) return error;
     opened = std::make_unique<PosixOpenFile>(descriptor, static_cast<std::int64_t>(status.st_size));
     return {};
   }
@@ -180,7 +180,7 @@ class PosixFileSystem final : public FileSystem {
                                   std::unique_ptr<OpenFile>& opened) override {
     int from = -1;
     struct stat status {};
-    if (auto error = OpenRegular(source, O_RDONLY, from, status)) return error;
+    if (auto error = OpenRegular(source.c_str(), O_RDONLY, from, status)) return error;
     int to = -1;
     if (auto error = CreateTemporary(folder, temporary, to)) {
       ::close(from);
@@ -256,6 +256,20 @@ class PosixFileSystem final : public FileSystem {
 std::unique_ptr<FileSystem> MakeNativeFileSystem() { return std::make_unique<PosixFileSystem>(); }
 
 Text NameToText(const fs::path& name) { return DecodeFileName(name.native()); }
+
+void NameToText(NativeNameView name, Text& text) {
+  text.clear();
+  for (std::size_t at = 0; at < name.size();) {
+    const Utf8Character character = DecodeUtf8At(name, at);
+    if (character.length == 0) {
+      text.clear();
+      for (char byte : name) text.push_back(DecodeCp1251(static_cast<unsigned char>(byte)));
+      return;
+    }
+    text.push_back(character.code);
+    at += character.length;
+  }
+}
 
 fs::path TextToName(const Text& text) { return fs::path(EncodeUtf8(text)); }
 

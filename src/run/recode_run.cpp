@@ -101,16 +101,16 @@ class Run {
 
   void Execute() {
     if (!CheckFolders()) return;
-    std::vector<fs::path> names;
+    NameList names;
     if (auto error = fileSystem_.ListFiles(options_.SourceFolder, names)) {
       sink_.RunFailed({RunFailureKind::SourceFolderUnreadable, options_.SourceFolder, error});
       return;
     }
-    const std::vector<SourceFile> files = SelectMp3Files(names);
+    const std::vector<std::size_t> files = SelectMp3Files(names);
     intoSourceFolder_ = options_.RecodeNames && fileSystem_.SameFile(options_.SourceFolder, options_.OutputFolder);
 
     for (std::size_t done = 0; done < files.size();) {
-      ProcessFile(files[done]);
+      ProcessFile(names[files[done]]);
       if (!sink_.Progress(++done, files.size())) break;
     }
     if (wroteAnything_) FlushWrittenFolder();
@@ -142,32 +142,34 @@ class Run {
       sink_.RunFailed({RunFailureKind::FlushFailed, folder, error});
   }
 
-  void ProcessFile(const SourceFile& file) {
+  void ProcessFile(NativeNameView name) {
     sink_.ShowCopyGroup(options_.RecodeNames);
-    // One row serves every file, so its storage is allocated once.
+    // The row, the name's text and the path serve every file, so their
+    // storage is allocated once per run.
     ListRow& row = row_;
     row.Title.clear();
     row.Artist.clear();
     row.Album.clear();
-    const fs::path source = JoinPath(options_.SourceFolder, file.name);
+    NameToText(name, nameText_);
+    JoinPath(options_.SourceFolder.native(), name, sourcePath_);
     StepFailure failure;
     if (options_.RecodeNames) {
       row.Name.clear();
-      AppendTransliteration(file.text, row.Name);
-      failure = CopyAndRecode(file, source, row.Name, row);
+      AppendTransliteration(nameText_, row.Name);
+      failure = CopyAndRecode(name, nameText_, fs::path(sourcePath_), row.Name, row);
     } else {
-      row.Name = file.text;
-      failure = RecodeInPlace(source, file.text, row);
+      row.Name = nameText_;
+      failure = RecodeInPlace(sourcePath_, nameText_, row);
     }
     if (failure) {
-      failure->name = file.text;
+      failure->name = nameText_;
       sink_.FileFailed(*failure);
     } else {
       sink_.AddRow(row);
     }
   }
 
-  StepFailure RecodeInPlace(const fs::path& path, const Text& sourceName, ListRow& row) {
+  StepFailure RecodeInPlace(const NativeString& path, const Text& sourceName, ListRow& row) {
     std::unique_ptr<OpenFile> file;
     if (auto error = fileSystem_.OpenForUpdate(path, file))
       return Failed(IsGone(error) ? FileFailureKind::Vanished : FileFailureKind::OpenFailed, error);
@@ -180,14 +182,15 @@ class Run {
   // The copy is made and recoded under a temporary name and takes its own
   // name only when it is complete, so a failure leaves no partial file and
   // keeps an earlier file of that name.
-  StepFailure CopyAndRecode(const SourceFile& file, const fs::path& source, const Text& newText, ListRow& row) {
+  StepFailure CopyAndRecode(NativeNameView name, const Text& text, const fs::path& source, const Text& newText,
+                            ListRow& row) {
     const fs::path newName = TextToName(newText);
     const fs::path target = JoinPath(options_.OutputFolder, newName);
     // A copy onto itself (the output folder is the source folder, or leads to
     // it, and the name has no Russian letters) is no copy: the file is
     // recoded where it is.
-    if (fileSystem_.SameFile(source, target)) return RecodeInPlace(source, file.text, row);
-    if (WouldReplaceSource(file, newName, target))
+    if (fileSystem_.SameFile(source, target)) return RecodeInPlace(source.native(), text, row);
+    if (WouldReplaceSource(name, newName, target))
       return Failed(FileFailureKind::WouldReplaceSource, std::make_error_code(std::errc::file_exists));
 
     fs::path temporary;
@@ -196,7 +199,7 @@ class Run {
     if (auto error = fileSystem_.CopyToTemporary(source, options_.OutputFolder, temporary, copy))
       return Failed(CopyFailureKind(error), error);
     bool wrote = false;
-    StepFailure failure = RecodeAndClose(*copy, file.text, options_.TagsFromNames, row, wrote);
+    StepFailure failure = RecodeAndClose(*copy, text, options_.TagsFromNames, row, wrote);
     if (failure) {
       // The temporary copy is removed below, so a failed close means the copy
       // is simply not made, and what its closing left undone does not matter.
@@ -223,8 +226,8 @@ class Run {
   // rather than compared, since on a file system that folds case «GARA.mp3»
   // is «Gara.mp3», and some of them (FUSE, network shares) give each
   // spelling an identity of its own, so that SameFile cannot tell.
-  bool WouldReplaceSource(const SourceFile& file, const fs::path& newName, const fs::path& target) {
-    if (!intoSourceFolder_ || newName == file.name) return false;
+  bool WouldReplaceSource(NativeNameView name, const fs::path& newName, const fs::path& target) {
+    if (!intoSourceFolder_ || newName.native() == name) return false;
     if (std::find(madeByRun_.begin(), madeByRun_.end(), newName) != madeByRun_.end()) return false;
     return fileSystem_.Exists(target);
   }
@@ -247,6 +250,8 @@ class Run {
   std::vector<fs::path> madeByRun_;
   bool wroteAnything_ = false;
   ListRow row_;
+  Text nameText_;
+  NativeString sourcePath_;
 };
 
 }  // namespace

@@ -161,9 +161,9 @@ std::error_code CheckRegular(HANDLE handle, BY_HANDLE_FILE_INFORMATION& info) {
 
 // Opens an existing ordinary file and refuses anything else once it is open,
 // so a name that changed since the listing is told as such.
-std::error_code OpenRegular(const fs::path& file, DWORD access, DWORD share, Handle& handle,
+std::error_code OpenRegular(const wchar_t* file, DWORD access, DWORD share, Handle& handle,
                             BY_HANDLE_FILE_INFORMATION& info) {
-  handle = Handle(::CreateFileW(file.c_str(), access, share, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  handle = Handle(::CreateFileW(file, access, share, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!handle.valid()) {
     const DWORD error = ::GetLastError();
     // A folder cannot be opened as a file, and Windows says only "access
@@ -242,8 +242,8 @@ class WindowsFileSystem final : public FileSystem {
     return {};
   }
 
-  std::error_code ListFiles(const fs::path& folder, std::vector<fs::path>& names) override {
-    names.clear();
+  std::error_code ListFiles(const fs::path& folder, NameList& names) override {
+    names.Clear();
     WIN32_FIND_DATAW entry;
     const HANDLE search = ::FindFirstFileExW(JoinPath(folder, L"*").c_str(), FindExInfoBasic, &entry,
                                              FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH);
@@ -254,7 +254,7 @@ class WindowsFileSystem final : public FileSystem {
       return Win32Error(error);
     }
     do {
-      if (IsListed(folder, entry)) names.emplace_back(entry.cFileName);
+      if (IsListed(folder, entry)) names.Add(entry.cFileName);
     } while (::FindNextFileW(search, &entry));
     const DWORD error = ::GetLastError();
     ::FindClose(search);
@@ -262,11 +262,12 @@ class WindowsFileSystem final : public FileSystem {
     return {};
   }
 
-  std::error_code OpenForUpdate(const fs::path& file, std::unique_ptr<OpenFile>& opened) override {
+  std::error_code OpenForUpdate(const NativeString& file, std::unique_ptr<OpenFile>& opened) override {
     Handle handle;
     BY_HANDLE_FILE_INFORMATION info;
     // Others may read the file meanwhile, but no one else writes it.
-    if (auto error = OpenRegular(file, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, handle, info)) return error;
+    if (auto error = OpenRegular(file.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, handle, info))
+      return error;
     opened = std::make_unique<WindowsOpenFile>(std::move(handle), LengthOf(info), false);
     return {};
   }
@@ -278,7 +279,7 @@ class WindowsFileSystem final : public FileSystem {
     {
       Handle check;
       BY_HANDLE_FILE_INFORMATION info;
-      if (auto error = OpenRegular(source, FILE_READ_ATTRIBUTES, kShareAll, check, info)) return error;
+      if (auto error = OpenRegular(source.c_str(), FILE_READ_ATTRIBUTES, kShareAll, check, info)) return error;
     }
     if (auto error = CopyToNewName(source, folder, temporary)) return error;
 
@@ -292,7 +293,7 @@ class WindowsFileSystem final : public FileSystem {
       error = LastError();
     Handle handle;
     BY_HANDLE_FILE_INFORMATION info;
-    if (!error) error = OpenRegular(temporary, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, handle, info);
+    if (!error) error = OpenRegular(temporary.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, handle, info);
     if (error) {
       ::DeleteFileW(temporary.c_str());
       return error;
@@ -365,10 +366,8 @@ std::unique_ptr<FileSystem> MakeNativeFileSystem() { return std::make_unique<Win
 // Windows does not check that a name is well-formed UTF-16: a surrogate
 // without its partner stays a character of its own, so the name comes back
 // unchanged from TextToName.
-Text NameToText(const fs::path& name) {
-  const std::wstring& units = name.native();
-  Text text;
-  text.reserve(units.size());
+void NameToText(NativeNameView units, Text& text) {
+  text.clear();
   for (std::size_t i = 0; i < units.size(); ++i) {
     const char32_t unit = static_cast<char16_t>(units[i]);
     const char32_t next = i + 1 < units.size() ? static_cast<char16_t>(units[i + 1]) : 0;
@@ -379,6 +378,11 @@ Text NameToText(const fs::path& name) {
       text.push_back(unit);
     }
   }
+}
+
+Text NameToText(const fs::path& name) {
+  Text text;
+  NameToText(name.native(), text);
   return text;
 }
 

@@ -25,7 +25,7 @@ fs::path CaseFoldingFileSystem::Resolve(const fs::path& path) {
   return path;
 }
 
-std::error_code CaseFoldingFileSystem::OpenForUpdate(const fs::path& file, std::unique_ptr<OpenFile>& opened) {
+std::error_code CaseFoldingFileSystem::OpenForUpdate(const NativeString& file, std::unique_ptr<OpenFile>& opened) {
   return real_.OpenForUpdate(Resolve(file), opened);
 }
 

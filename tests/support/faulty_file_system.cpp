@@ -66,12 +66,12 @@ std::error_code FaultyFileSystem::CheckFolder(const fs::path& folder) {
   return real_.CheckFolder(folder);
 }
 
-std::error_code FaultyFileSystem::ListFiles(const fs::path& folder, std::vector<fs::path>& names) {
+std::error_code FaultyFileSystem::ListFiles(const fs::path& folder, NameList& names) {
   if (Step("ListFiles")) return fault_.error;
   return real_.ListFiles(folder, names);
 }
 
-std::error_code FaultyFileSystem::OpenForUpdate(const fs::path& file, std::unique_ptr<OpenFile>& opened) {
+std::error_code FaultyFileSystem::OpenForUpdate(const NativeString& file, std::unique_ptr<OpenFile>& opened) {
   if (Step("OpenForUpdate")) return fault_.error;
   std::unique_ptr<OpenFile> real;
   if (auto error = real_.OpenForUpdate(file, real)) return error;

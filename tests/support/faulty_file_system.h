@@ -36,8 +36,8 @@ class FaultyFileSystem final : public FileSystem {
   const std::vector<std::string>& failedOperations() const { return failedOperations_; }
 
   std::error_code CheckFolder(const std::filesystem::path& folder) override;
-  std::error_code ListFiles(const std::filesystem::path& folder, std::vector<std::filesystem::path>& names) override;
-  std::error_code OpenForUpdate(const std::filesystem::path& file, std::unique_ptr<OpenFile>& opened) override;
+  std::error_code ListFiles(const std::filesystem::path& folder, NameList& names) override;
+  std::error_code OpenForUpdate(const NativeString& file, std::unique_ptr<OpenFile>& opened) override;
   std::error_code CopyToTemporary(const std::filesystem::path& source, const std::filesystem::path& folder,
                                   std::filesystem::path& temporary, std::unique_ptr<OpenFile>& opened) override;
   std::error_code Replace(const std::filesystem::path& from, const std::filesystem::path& to) override;

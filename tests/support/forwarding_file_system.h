@@ -11,10 +11,10 @@ class ForwardingFileSystem : public FileSystem {
   explicit ForwardingFileSystem(FileSystem& real) : real_(real) {}
 
   std::error_code CheckFolder(const std::filesystem::path& folder) override { return real_.CheckFolder(folder); }
-  std::error_code ListFiles(const std::filesystem::path& folder, std::vector<std::filesystem::path>& names) override {
+  std::error_code ListFiles(const std::filesystem::path& folder, NameList& names) override {
     return real_.ListFiles(folder, names);
   }
-  std::error_code OpenForUpdate(const std::filesystem::path& file, std::unique_ptr<OpenFile>& opened) override {
+  std::error_code OpenForUpdate(const NativeString& file, std::unique_ptr<OpenFile>& opened) override {
     return real_.OpenForUpdate(file, opened);
   }
   std::error_code CopyToTemporary(const std::filesystem::path& source, const std::filesystem::path& folder,
