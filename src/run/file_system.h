@@ -36,7 +36,9 @@ class FileSystem {
   // Folders, hidden files and special files are left out.
   virtual std::error_code ListFiles(const std::filesystem::path& folder, NameList& names) = 0;
   // Opens an existing ordinary file; never creates or truncates it. The path
-  // is the run's own buffer, reused from file to file.
+  // is the run's own buffer, reused from file to file; likewise a file that
+  // this layer opened before and that is closed now may come back in opened
+  // to be reused, so that a run allocates no file object per file.
   virtual std::error_code OpenForUpdate(const NativeString& file, std::unique_ptr<OpenFile>& opened) = 0;
   // Copies source into a new file of a temporary name inside folder and
   // leaves that file open. On failure nothing of the copy remains.

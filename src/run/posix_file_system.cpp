@@ -37,6 +37,13 @@ class PosixOpenFile final : public OpenFile {
   PosixOpenFile(const PosixOpenFile&) = delete;
   PosixOpenFile& operator=(const PosixOpenFile&) = delete;
 
+  // Takes another open file in this one's place.
+  void Reopen(int descriptor, std::int64_t length) {
+    if (descriptor_ >= 0) ::close(descriptor_);
+    descriptor_ = descriptor;
+    length_ = length;
+  }
+
   std::int64_t LengthWhenOpened() const override { return length_; }
 
   std::error_code ReadAt(std::int64_t offset, std::span<std::uint8_t> bytes) override {
@@ -172,7 +179,11 @@ class PosixFileSystem final : public FileSystem {
     int descriptor = -1;
     struct stat status {};
     if (auto error = OpenRegular(file.c_str(), O_RDWR, descriptor, status)) return error;
-    opened = std::make_unique<PosixOpenFile>(descriptor, static_cast<std::int64_t>(status.st_size));
+    const auto length = static_cast<std::int64_t>(status.st_size);
+    if (auto* earlier = dynamic_cast<PosixOpenFile*>(opened.get()))
+      earlier->Reopen(descriptor, length);
+    else
+      opened = std::make_unique<PosixOpenFile>(descriptor, length);
     return {};
   }
 

@@ -170,11 +170,10 @@ class Run {
   }
 
   StepFailure RecodeInPlace(const NativeString& path, const Text& sourceName, ListRow& row) {
-    std::unique_ptr<OpenFile> file;
-    if (auto error = fileSystem_.OpenForUpdate(path, file))
+    if (auto error = fileSystem_.OpenForUpdate(path, inPlaceFile_))
       return Failed(IsGone(error) ? FileFailureKind::Vanished : FileFailureKind::OpenFailed, error);
     bool wrote = false;
-    StepFailure failure = RecodeAndClose(*file, sourceName, options_.TagsFromNames, row, wrote);
+    StepFailure failure = RecodeAndClose(*inPlaceFile_, sourceName, options_.TagsFromNames, row, wrote);
     wroteAnything_ = wroteAnything_ || wrote;
     return failure;
   }
@@ -252,6 +251,8 @@ class Run {
   ListRow row_;
   Text nameText_;
   NativeString sourcePath_;
+  // Closed between files; the file layer may reuse it for the next one.
+  std::unique_ptr<OpenFile> inPlaceFile_;
 };
 
 }  // namespace

@@ -78,6 +78,14 @@ class WindowsOpenFile final : public OpenFile {
   WindowsOpenFile(Handle handle, std::int64_t length, bool written)
       : handle_(std::move(handle)), length_(length), written_(written) {}
 
+  // Takes another open file in this one's place; the earlier handle, if it
+  // is still open, goes with the argument.
+  void Reopen(Handle handle, std::int64_t length, bool written) {
+    handle_ = std::move(handle);
+    length_ = length;
+    written_ = written;
+  }
+
   std::int64_t LengthWhenOpened() const override { return length_; }
 
   // The offsets travel in OVERLAPPED, so every transfer says where it goes
@@ -268,7 +276,10 @@ class WindowsFileSystem final : public FileSystem {
     // Others may read the file meanwhile, but no one else writes it.
     if (auto error = OpenRegular(file.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, handle, info))
       return error;
-    opened = std::make_unique<WindowsOpenFile>(std::move(handle), LengthOf(info), false);
+    if (auto* earlier = dynamic_cast<WindowsOpenFile*>(opened.get()))
+      earlier->Reopen(std::move(handle), LengthOf(info), false);
+    else
+      opened = std::make_unique<WindowsOpenFile>(std::move(handle), LengthOf(info), false);
     return {};
   }
 
