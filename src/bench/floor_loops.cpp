@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "corpus.h"
+#include "page_cache.h"
 
 namespace zorvint::bench {
 namespace {
@@ -68,14 +69,6 @@ void PatchBlock(int descriptor, off_t length, const char* path) {
     ThrowSystemError("cannot write", path);
 }
 
-// One flush of the file system written to, as a run makes once at its end.
-void Flush(const std::filesystem::path& folder) {
-  const int descriptor = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (descriptor < 0) ThrowSystemError("cannot open", folder);
-  if (::syncfs(descriptor) != 0) ThrowSystemError("cannot flush", folder);
-  ::close(descriptor);
-}
-
 template <typename PerFile>
 std::size_t ForEachMp3(const std::filesystem::path& folder, PerFile perFile) {
   DIR* directory = ::opendir(folder.c_str());
@@ -102,7 +95,7 @@ std::size_t InPlaceFloor(const std::filesystem::path& folder) {
     PatchBlock(descriptor, status.st_size, path);
     if (::close(descriptor) != 0) ThrowSystemError("cannot close", path);
   });
-  Flush(folder);
+  SyncFileSystem(folder);
   return done;
 }
 
@@ -127,7 +120,7 @@ std::size_t CopyFloor(const std::filesystem::path& source, const std::filesystem
     if (::close(from) != 0) ThrowSystemError("cannot close", path);
     if (::close(to) != 0) ThrowSystemError("cannot close", copy);
   });
-  Flush(output);
+  SyncFileSystem(output);
   return done;
 }
 

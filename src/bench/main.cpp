@@ -138,9 +138,11 @@ class Benchmark {
     const std::vector<Variant> variants = {
         RecodeInPlace(small, sink),
         FloorInPlace(small),
-        {"TagLib", [&] { small.RestoreTags(); },
+        // The run flushes once at its end; so do the floor and, here, TagLib.
+        {"TagLib, one syncfs", [&] { small.RestoreTags(); },
          [&] {
            if (TagLibRecodeFolder(small.folder()) != small.files()) throw std::runtime_error("TagLib missed files");
+           SyncFileSystem(small.folder());
          },
          [&] { CheckRecodedInPlace(small, "TagLib"); }},
     };
@@ -189,7 +191,11 @@ class Benchmark {
            if (CopyFloor(source.folder(), output) != source.files()) throw std::runtime_error("floor missed files");
          },
          [&] { checkCopies(true, "the floor loop"); }},
-        {"cp", [&] { EmptyFolder(output); }, [&] { CopyWithCp(paths, output); },
+        {"cp, one syncfs", [&] { EmptyFolder(output); },
+         [&] {
+           CopyWithCp(paths, output);
+           SyncFileSystem(output);
+         },
          [&] { checkCopies(false, "cp"); }},
     };
     const auto timings = Measure(Title("copy mode", source), variants, source.files(), "file");
