@@ -42,19 +42,17 @@ class FileSystem {
   virtual std::error_code OpenForUpdate(const NativeString& file, std::unique_ptr<OpenFile>& opened) = 0;
   // Copies source into a new file of a temporary name inside folder and
   // leaves that file open. On failure nothing of the copy remains.
-  virtual std::error_code CopyToTemporary(const std::filesystem::path& source,
-                                          const std::filesystem::path& folder,
-                                          std::filesystem::path& temporary,
-                                          std::unique_ptr<OpenFile>& opened) = 0;
+  virtual std::error_code CopyToTemporary(const NativeString& source, const std::filesystem::path& folder,
+                                          NativeString& temporary, std::unique_ptr<OpenFile>& opened) = 0;
   // Renames from to to, replacing a file of that name in one step.
-  virtual std::error_code Replace(const std::filesystem::path& from, const std::filesystem::path& to) = 0;
-  virtual std::error_code Remove(const std::filesystem::path& file) = 0;
+  virtual std::error_code Replace(const NativeString& from, const NativeString& to) = 0;
+  virtual std::error_code Remove(const NativeString& file) = 0;
   // Whether both paths exist and name the same file or folder.
-  virtual bool SameFile(const std::filesystem::path& first, const std::filesystem::path& second) = 0;
+  virtual bool SameFile(const NativeString& first, const NativeString& second) = 0;
   // Whether the path names anything at all. On a file system that folds case
   // this is true for every spelling of an existing name, even where SameFile
   // cannot tell that two spellings are one file.
-  virtual bool Exists(const std::filesystem::path& path) = 0;
+  virtual bool Exists(const NativeString& path) = 0;
   // Puts everything written on the file system that holds folder onto the
   // device, so that a stick pulled afterwards holds the whole result.
   virtual std::error_code Flush(const std::filesystem::path& folder) = 0;
@@ -74,6 +72,7 @@ void JoinPath(const NativeString& folder, NativeNameView name, NativeString& pat
 Text NameToText(const std::filesystem::path& name);
 void NameToText(NativeNameView name, Text& text);
 std::filesystem::path TextToName(const Text& text);
+void TextToName(const Text& text, NativeString& name);
 
 // The name's characters with their case folded (FoldCase), as UTF-8,
 // appended to folded: the key the listing sorts by. Folds without

@@ -187,7 +187,7 @@ class PosixFileSystem final : public FileSystem {
     return {};
   }
 
-  std::error_code CopyToTemporary(const fs::path& source, const fs::path& folder, fs::path& temporary,
+  std::error_code CopyToTemporary(const NativeString& source, const fs::path& folder, NativeString& temporary,
                                   std::unique_ptr<OpenFile>& opened) override {
     int from = -1;
     struct stat status {};
@@ -209,24 +209,24 @@ class PosixFileSystem final : public FileSystem {
     return {};
   }
 
-  std::error_code Replace(const fs::path& from, const fs::path& to) override {
+  std::error_code Replace(const NativeString& from, const NativeString& to) override {
     if (::rename(from.c_str(), to.c_str()) != 0) return LastError();
     return {};
   }
 
-  std::error_code Remove(const fs::path& file) override {
+  std::error_code Remove(const NativeString& file) override {
     if (::unlink(file.c_str()) != 0) return LastError();
     return {};
   }
 
-  bool SameFile(const fs::path& first, const fs::path& second) override {
+  bool SameFile(const NativeString& first, const NativeString& second) override {
     struct stat a {}, b {};
     return ::stat(first.c_str(), &a) == 0 && ::stat(second.c_str(), &b) == 0 && a.st_dev == b.st_dev &&
            a.st_ino == b.st_ino;
   }
 
   // A dangling link counts: replacing it would still replace a name.
-  bool Exists(const fs::path& path) override {
+  bool Exists(const NativeString& path) override {
     struct stat status {};
     return ::lstat(path.c_str(), &status) == 0;
   }
@@ -248,10 +248,10 @@ class PosixFileSystem final : public FileSystem {
 
   // Hidden by its leading dot, so that no listing of the folder takes it for
   // one of the user's files.
-  std::error_code CreateTemporary(const fs::path& folder, fs::path& temporary, int& descriptor) {
+  std::error_code CreateTemporary(const fs::path& folder, NativeString& temporary, int& descriptor) {
     for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
-      temporary = JoinPath(folder, ".zorvint-" + std::to_string(::getpid()) + "-" +
-                                       std::to_string(nextTemporary_++) + ".part");
+      JoinPath(folder.native(),
+               ".zorvint-" + std::to_string(::getpid()) + "-" + std::to_string(nextTemporary_++) + ".part", temporary);
       descriptor = ::open(temporary.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
       if (descriptor >= 0) return {};
       if (errno != EEXIST) return LastError();
@@ -283,6 +283,13 @@ void NameToText(NativeNameView name, Text& text) {
 }
 
 fs::path TextToName(const Text& text) { return fs::path(EncodeUtf8(text)); }
+
+void TextToName(const Text& text, NativeString& name) {
+  name.resize(text.size() * 4);
+  char* end = name.data();
+  for (char32_t character : text) end = PutUtf8(character, end);
+  name.resize(static_cast<std::size_t>(end - name.data()));
+}
 
 // As NameToText reads the name, without building its text: UTF-8 when the
 // whole name is valid UTF-8, Windows-1251 otherwise. A name of ASCII only

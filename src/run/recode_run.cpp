@@ -144,8 +144,8 @@ class Run {
 
   void ProcessFile(NativeNameView name) {
     sink_.ShowCopyGroup(options_.RecodeNames);
-    // The row, the name's text and the path serve every file, so their
-    // storage is allocated once per run.
+    // The row and the buffers below serve every file, so their storage is
+    // allocated once per run.
     ListRow& row = row_;
     row.Title.clear();
     row.Artist.clear();
@@ -156,7 +156,7 @@ class Run {
     if (options_.RecodeNames) {
       row.Name.clear();
       AppendTransliteration(nameText_, row.Name);
-      failure = CopyAndRecode(name, nameText_, fs::path(sourcePath_), row.Name, row);
+      failure = CopyAndRecode(name, nameText_, row.Name, row);
     } else {
       row.Name = nameText_;
       failure = RecodeInPlace(sourcePath_, nameText_, row);
@@ -181,21 +181,19 @@ class Run {
   // The copy is made and recoded under a temporary name and takes its own
   // name only when it is complete, so a failure leaves no partial file and
   // keeps an earlier file of that name.
-  StepFailure CopyAndRecode(NativeNameView name, const Text& text, const fs::path& source, const Text& newText,
-                            ListRow& row) {
-    const fs::path newName = TextToName(newText);
-    const fs::path target = JoinPath(options_.OutputFolder, newName);
+  StepFailure CopyAndRecode(NativeNameView name, const Text& text, const Text& newText, ListRow& row) {
+    TextToName(newText, newName_);
+    JoinPath(options_.OutputFolder.native(), newName_, targetPath_);
     // A copy onto itself (the output folder is the source folder, or leads to
     // it, and the name has no Russian letters) is no copy: the file is
     // recoded where it is.
-    if (fileSystem_.SameFile(source, target)) return RecodeInPlace(source.native(), text, row);
-    if (WouldReplaceSource(name, newName, target))
+    if (fileSystem_.SameFile(sourcePath_, targetPath_)) return RecodeInPlace(sourcePath_, text, row);
+    if (WouldReplaceSource(name))
       return Failed(FileFailureKind::WouldReplaceSource, std::make_error_code(std::errc::file_exists));
 
-    fs::path temporary;
     std::unique_ptr<OpenFile> copy;
     wroteAnything_ = true;
-    if (auto error = fileSystem_.CopyToTemporary(source, options_.OutputFolder, temporary, copy))
+    if (auto error = fileSystem_.CopyToTemporary(sourcePath_, options_.OutputFolder, temporary_, copy))
       return Failed(CopyFailureKind(error), error);
     bool wrote = false;
     StepFailure failure = RecodeAndClose(*copy, text, options_.TagsFromNames, row, wrote);
@@ -205,18 +203,18 @@ class Run {
       if (failure->kind == FileFailureKind::CloseFailed || failure->kind == FileFailureKind::CloseFailedNothingWritten)
         failure->kind = FileFailureKind::CopyFailed;
       failure->closeError = {};
-    } else if (auto error = fileSystem_.Replace(temporary, target)) {
+    } else if (auto error = fileSystem_.Replace(temporary_, targetPath_)) {
       failure = Failed(error == std::errc::filename_too_long ? FileFailureKind::NameTooLong : FileFailureKind::CopyFailed,
                        error);
     } else {
-      if (intoSourceFolder_) madeByRun_.push_back(newName);
+      if (intoSourceFolder_) madeByRun_.push_back(newName_);
       return std::nullopt;
     }
     // Undoing inside the temporary copy does not matter once it is gone; a
     // copy that is gone already left nothing behind.
-    failure->undoError = fileSystem_.Remove(temporary);
+    failure->undoError = fileSystem_.Remove(temporary_);
     if (failure->undoError == std::errc::no_such_file_or_directory) failure->undoError = {};
-    if (failure->undoError) failure->leftover = temporary;
+    if (failure->undoError) failure->leftover = temporary_;
     return failure;
   }
 
@@ -225,10 +223,10 @@ class Run {
   // rather than compared, since on a file system that folds case «GARA.mp3»
   // is «Gara.mp3», and some of them (FUSE, network shares) give each
   // spelling an identity of its own, so that SameFile cannot tell.
-  bool WouldReplaceSource(NativeNameView name, const fs::path& newName, const fs::path& target) {
-    if (!intoSourceFolder_ || newName.native() == name) return false;
-    if (std::find(madeByRun_.begin(), madeByRun_.end(), newName) != madeByRun_.end()) return false;
-    return fileSystem_.Exists(target);
+  bool WouldReplaceSource(NativeNameView name) {
+    if (!intoSourceFolder_ || newName_ == name) return false;
+    if (std::find(madeByRun_.begin(), madeByRun_.end(), newName_) != madeByRun_.end()) return false;
+    return fileSystem_.Exists(targetPath_);
   }
 
   // A copy that fails because its source is gone is told as such; with the
@@ -246,11 +244,16 @@ class Run {
   bool intoSourceFolder_ = false;
   // There, the names of the copies this run has made, which a later copy of
   // the same name may replace.
-  std::vector<fs::path> madeByRun_;
+  std::vector<NativeString> madeByRun_;
   bool wroteAnything_ = false;
   ListRow row_;
+  // Per file, their storage reused: the name as text, the source's path, and
+  // in copy mode the copy's name, its path and its temporary path.
   Text nameText_;
   NativeString sourcePath_;
+  NativeString newName_;
+  NativeString targetPath_;
+  NativeString temporary_;
   // Closed between files; the file layer may reuse it for the next one.
   std::unique_ptr<OpenFile> inPlaceFile_;
 };

@@ -146,7 +146,7 @@ class WindowsOpenFile final : public OpenFile {
 };
 
 // Opens what a path leads to, links followed, folders included.
-std::error_code OpenAnything(const fs::path& path, Handle& handle) {
+std::error_code OpenAnything(const NativeString& path, Handle& handle) {
   handle = Handle(::CreateFileW(path.c_str(), 0, kShareAll, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS,
                                 nullptr));
   if (!handle.valid()) return LastError();
@@ -201,10 +201,10 @@ bool IsRegularFile(const fs::path& path) {
 // Windows tells a name that does not fit a folder entry, or a path past the
 // classic length limit, as a file or path not found or an invalid name; this
 // tells it as a name too long, which is what it is.
-std::error_code NameError(DWORD error, const fs::path& path) {
+std::error_code NameError(DWORD error, const NativeString& path) {
   if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND || error == ERROR_INVALID_NAME ||
       error == ERROR_FILENAME_EXCED_RANGE) {
-    const std::wstring& text = path.native();
+    const std::wstring& text = path;
     const std::size_t nameStart = text.find_last_of(L"\\/") + 1;
     if (text.size() >= MAX_PATH || text.size() - nameStart > kMaxNameLength)
       return Win32Error(ERROR_FILENAME_EXCED_RANGE);
@@ -220,7 +220,7 @@ struct FileIdentity {
   friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
 };
 
-bool Identify(const fs::path& path, FileIdentity& identity) {
+bool Identify(const NativeString& path, FileIdentity& identity) {
   Handle handle;
   if (OpenAnything(path, handle)) return false;
   FILE_ID_INFO id;
@@ -285,7 +285,7 @@ class WindowsFileSystem final : public FileSystem {
 
   // CopyFileW copies the way the system does (on a share without the data
   // passing through this machine); then the copy is opened for its tag.
-  std::error_code CopyToTemporary(const fs::path& source, const fs::path& folder, fs::path& temporary,
+  std::error_code CopyToTemporary(const NativeString& source, const fs::path& folder, NativeString& temporary,
                                   std::unique_ptr<OpenFile>& opened) override {
     {
       Handle check;
@@ -313,24 +313,24 @@ class WindowsFileSystem final : public FileSystem {
     return {};
   }
 
-  std::error_code Replace(const fs::path& from, const fs::path& to) override {
+  std::error_code Replace(const NativeString& from, const NativeString& to) override {
     // Write-through, so that the new name is on the device with the data.
     if (!::MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
       return NameError(::GetLastError(), to);
     return {};
   }
 
-  std::error_code Remove(const fs::path& file) override {
+  std::error_code Remove(const NativeString& file) override {
     if (!::DeleteFileW(file.c_str())) return LastError();
     return {};
   }
 
-  bool SameFile(const fs::path& first, const fs::path& second) override {
+  bool SameFile(const NativeString& first, const NativeString& second) override {
     FileIdentity a, b;
     return Identify(first, a) && Identify(second, b) && a == b;
   }
 
-  bool Exists(const fs::path& path) override { return ::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+  bool Exists(const NativeString& path) override { return ::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
   // Each written file was flushed as it was closed.
   std::error_code Flush(const fs::path&) override { return {}; }
@@ -349,10 +349,12 @@ class WindowsFileSystem final : public FileSystem {
 
   // The copy gets a name no one else uses: CopyFileW refuses to overwrite,
   // so a name that exists is only skipped.
-  std::error_code CopyToNewName(const fs::path& source, const fs::path& folder, fs::path& temporary) {
+  std::error_code CopyToNewName(const NativeString& source, const fs::path& folder, NativeString& temporary) {
     for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
-      temporary = JoinPath(folder, L".zorvint-" + std::to_wstring(::GetCurrentProcessId()) + L"-" +
-                                       std::to_wstring(nextTemporary_++) + L".part");
+      JoinPath(folder.native(),
+               L".zorvint-" + std::to_wstring(::GetCurrentProcessId()) + L"-" + std::to_wstring(nextTemporary_++) +
+                   L".part",
+               temporary);
       if (::CopyFileW(source.c_str(), temporary.c_str(), TRUE)) return {};
       const DWORD error = ::GetLastError();
       if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) {
@@ -416,7 +418,12 @@ void AppendFoldedName(NativeNameView name, std::string& folded) {
 
 fs::path TextToName(const Text& text) {
   std::wstring units;
-  units.reserve(text.size());
+  TextToName(text, units);
+  return fs::path(std::move(units));
+}
+
+void TextToName(const Text& text, NativeString& units) {
+  units.clear();
   for (char32_t character : text) {
     if (character > 0x10FFFF) character = 0xFFFD;
     if (character >= 0x10000) {
@@ -426,7 +433,6 @@ fs::path TextToName(const Text& text) {
       units.push_back(static_cast<wchar_t>(character));
     }
   }
-  return fs::path(std::move(units));
 }
 
 }  // namespace zorvint

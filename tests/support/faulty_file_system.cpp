@@ -79,8 +79,8 @@ std::error_code FaultyFileSystem::OpenForUpdate(const NativeString& file, std::u
   return {};
 }
 
-std::error_code FaultyFileSystem::CopyToTemporary(const fs::path& source, const fs::path& folder,
-                                                  fs::path& temporary, std::unique_ptr<OpenFile>& opened) {
+std::error_code FaultyFileSystem::CopyToTemporary(const NativeString& source, const fs::path& folder,
+                                                  NativeString& temporary, std::unique_ptr<OpenFile>& opened) {
   if (Step("CopyToTemporary")) return fault_.error;
   std::unique_ptr<OpenFile> real;
   if (auto error = real_.CopyToTemporary(source, folder, temporary, real)) return error;
@@ -88,21 +88,21 @@ std::error_code FaultyFileSystem::CopyToTemporary(const fs::path& source, const 
   return {};
 }
 
-std::error_code FaultyFileSystem::Replace(const fs::path& from, const fs::path& to) {
+std::error_code FaultyFileSystem::Replace(const NativeString& from, const NativeString& to) {
   if (Step("Replace")) return fault_.error;
   return real_.Replace(from, to);
 }
 
-std::error_code FaultyFileSystem::Remove(const fs::path& file) {
+std::error_code FaultyFileSystem::Remove(const NativeString& file) {
   if (Step("Remove")) return fault_.error;
   return real_.Remove(file);
 }
 
-bool FaultyFileSystem::SameFile(const fs::path& first, const fs::path& second) {
+bool FaultyFileSystem::SameFile(const NativeString& first, const NativeString& second) {
   return real_.SameFile(first, second);
 }
 
-bool FaultyFileSystem::Exists(const fs::path& path) { return real_.Exists(path); }
+bool FaultyFileSystem::Exists(const NativeString& path) { return real_.Exists(path); }
 
 std::error_code FaultyFileSystem::Flush(const fs::path& folder) {
   if (Step("Flush")) return fault_.error;
