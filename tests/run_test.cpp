@@ -99,6 +99,21 @@ TEST_F(RecodeRunTest, ABuiltTagIsAppendedAndEveryEarlierByteKept) {
   EXPECT_EQ(sink.rows[0], (ListRow{U"Ветер - Песня.mp3", Padded(U"Pesnya"), Padded(U"Veter"), Padded(U"")}));
 }
 
+// The block holds Windows-1251 bytes, '?' for a letter the code page lacks;
+// the row shows the letters of the name.
+TEST_F(RecodeRunTest, ABuiltTagsRowShowsLettersTheBlockCannotHold) {
+  WriteFile(source / "\xE6\x9D\xB1\xE4\xBA\xAC - \xD0\x9D\xD0\xBE\xD1\x87\xD1\x8C.mp3", AudioBytes(10));  // «東京 - Ночь»
+
+  Run(InPlaceOptions());
+
+  ASSERT_EQ(sink.rows.size(), 1u);
+  EXPECT_EQ(sink.rows[0].Artist, Padded(U"東京"));
+  EXPECT_EQ(sink.rows[0].Title, Padded(U"Noch'"));
+  const Bytes after = ReadFile(source / "\xE6\x9D\xB1\xE4\xBA\xAC - \xD0\x9D\xD0\xBE\xD1\x87\xD1\x8C.mp3");
+  ASSERT_EQ(after.size(), 138u);
+  EXPECT_EQ(Bytes(after.begin() + 43, after.begin() + 46), BytesOf("?? "));
+}
+
 TEST_F(RecodeRunTest, WithoutTagsFromNamesAFileWithoutATagKeepsEveryByte) {
   const Bytes audio = AudioBytes(500);
   WriteFile(source / "song.mp3", audio);

@@ -30,6 +30,14 @@ void AssignUpToFirstZero(Text& to, const TagBytes& block, id3v1::Field field) {
     to.push_back(DecodeCp1251(block[i]));
 }
 
+void AssignUpToFirstZero(Text& to, const Text& field) { to.assign(field, 0, field.find(U'\0')); }
+
+void FillRow(ListRow& row, const TagRecord& tag) {
+  AssignUpToFirstZero(row.Title, tag.Title);
+  AssignUpToFirstZero(row.Artist, tag.Artist);
+  AssignUpToFirstZero(row.Album, tag.Album);
+}
+
 void FillRow(ListRow& row, const TagBytes& block) {
   AssignUpToFirstZero(row.Title, block, id3v1::kTitle);
   AssignUpToFirstZero(row.Artist, block, id3v1::kArtist);
@@ -71,8 +79,11 @@ StepFailure RecodeWorkFile(OpenFile& file, const Text& sourceName, bool tagsFrom
     }
   }
   if (!tagsFromNames) return std::nullopt;
-  block = EncodeTag(TagFromFileName(sourceName));
-  FillRow(row, block);
+  // The row shows the built tag's characters, also those that the block can
+  // only hold as '?'.
+  const TagRecord built = TagFromFileName(sourceName);
+  FillRow(row, built);
+  block = EncodeTag(built);
   wrote = true;
   if (auto error = WriteTag(file, length + 1, block))
     return Failed(FileFailureKind::WriteFailed, error, file.Truncate(length));
