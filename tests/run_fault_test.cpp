@@ -11,11 +11,14 @@
 #include <memory>
 #include <optional>
 
+#include "case_folding_file_system.h"
 #include "faulty_file_system.h"
+#include "forwarding_file_system.h"
 #include "recording_sink.h"
 #include "run/recode_run.h"
 #include "temp_folder.h"
 #include "translit/encoding.h"
+#include "ui/form/messages.h"
 
 namespace zorvint {
 namespace {
@@ -320,6 +323,129 @@ TEST(RunFaults, AWriteCutOffByAFullDiskKeepsThePromise) {
 TEST(RunFaults, WhenUndoingFailsTooTheFailureSaysSo) {
   WalkEveryOperation({"persistent I/O error", std::errc::io_error, false, true});
   WalkEveryOperation({"persistent short writes", std::errc::no_space_on_device, true, true});
+}
+
+// What a failed close is told as depends on what came before it: a write
+// that went through, one that failed and was undone, or none at all.
+TEST(RunFaults, AFailedCloseIsToldWithWhatCameBeforeIt) {
+  const auto full = std::make_error_code(std::errc::no_space_on_device);
+  const auto io = std::make_error_code(std::errc::io_error);
+  const Bytes recodable = Concat(AudioBytes(300), TagBlock(kPesnya1251));
+  const Bytes latin = Concat(AudioBytes(300), TagBlock("Pesnya"));
+  const Bytes untagged = AudioBytes(300);
+  const struct {
+    const char* name;
+    Bytes before;
+    bool tagsFromNames;
+    bool writeFails;  // the first write fails with ENOSPC; undoing it goes through
+    bool closeFails;  // every close fails with EIO
+    std::optional<FileFailureKind> kind;
+    std::error_code error, closeError;
+    const char* text;  // what the row's Title column says
+  } cases[] = {
+      {"written, closed", recodable, true, false, false, std::nullopt, {}, {}, ""},
+      {"written, close fails", recodable, true, false, true, FileFailureKind::CloseFailed, io, {},
+       "Не удалось закрыть файл, новый тег мог не сохраниться: сбой чтения или записи на диске"},
+      {"write fails, closed", recodable, true, true, false, FileFailureKind::WriteFailed, full, {},
+       "Тег не записан, файл остался как был: на диске нет места"},
+      {"write fails, close fails", recodable, true, true, true, FileFailureKind::WriteFailed, full, io,
+       "Тег не записан: на диске нет места; прежний тег возвращён, но файл не удалось закрыть, "
+       "и тег мог сохраниться не полностью: сбой чтения или записи на диске"},
+      {"append fails, close fails", untagged, true, true, true, FileFailureKind::WriteFailed, full, io,
+       "Тег не записан: на диске нет места; прежний тег возвращён, но файл не удалось закрыть, "
+       "и тег мог сохраниться не полностью: сбой чтения или записи на диске"},
+      {"unchanged tag, close fails", latin, true, false, true, FileFailureKind::CloseFailedNothingWritten, io, {},
+       "Не удалось закрыть файл: сбой чтения или записи на диске; в файл ничего не записывалось"},
+      {"no tag to build, close fails", untagged, false, false, true, FileFailureKind::CloseFailedNothingWritten, io,
+       {}, "Не удалось закрыть файл: сбой чтения или записи на диске; в файл ничего не записывалось"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder source;
+    WriteFile(source / "a.mp3", c.before);
+    const auto real = MakeNativeFileSystem();
+    Fault fault;
+    if (c.writeFails) {
+      fault.failAt = 1;
+      fault.onlyOperation = "WriteAt";
+      fault.error = full;
+    }
+    if (c.closeFails) fault.failEvery = {{"Close", io}};
+    FaultyFileSystem faulty(*real, fault);
+    RecordingSink sink;
+    RecodeRun({source.path(), {}, false, c.tagsFromNames}, sink, faulty);
+
+    if (!c.kind) {
+      EXPECT_TRUE(sink.fileFailures.empty());
+      continue;
+    }
+    ASSERT_EQ(sink.fileFailures.size(), 1u);
+    const FileFailure& failure = sink.fileFailures[0];
+    EXPECT_EQ(failure.kind, *c.kind);
+    EXPECT_FALSE(failure.undoError);
+    EXPECT_EQ(FileFailureText(failure), c.text);
+    if (c.writeFails) {
+      EXPECT_EQ(ReadFile(source / "a.mp3"), c.before);
+    }
+  }
+}
+
+// On a stick that folds case but gives each spelling an identity of its own,
+// «Гара.mp3»'s copy «Gara.mp3» would land on «GARA.mp3». Into the source
+// folder, a copy replaces only a copy this run made.
+TEST(RunFaults, ACopyIntoTheSourceFolderNeverReplacesAnotherSpellingOfASourceFile) {
+  TempFolder folder;
+  const Bytes latin = Concat(AudioBytes(300), TagBlock("GARA"));
+  const Bytes russian = Concat(AudioBytes(200), TagBlock("\xC3\xE0\xF0\xE0"));  // «Гара»
+  const Bytes hot = Concat(AudioBytes(100), TagBlock("\xC6\xE0\xF0\xE0"));      // «Жара»
+  WriteFile(folder / "GARA.mp3", latin);
+  WriteFile(folder / "Гара.mp3", russian);
+  TempFolder other;
+  WriteFile(other / "Жара.mp3", hot);
+  WriteFile(other / "Гара.mp3", russian);
+
+  const auto real = MakeNativeFileSystem();
+  CaseFoldingFileSystem folding(*real);
+  RecordingSink sink;
+  RecodeRun({folder.path(), folder.path(), true, true}, sink, folding);
+
+  EXPECT_EQ(ReadFile(folder / "GARA.mp3"), latin);
+  EXPECT_EQ(ReadFile(folder / "Гара.mp3"), russian);
+  ASSERT_EQ(sink.fileFailures.size(), 1u);
+  EXPECT_EQ(sink.fileFailures[0].kind, FileFailureKind::WouldReplaceSource);
+  EXPECT_EQ(sink.fileFailures[0].name, U"Гара.mp3");
+  EXPECT_EQ(sink.rowNames(), std::vector<std::string>{"GARA.mp3"});
+
+  // Two sources whose names transliterate alike still give one copy, the
+  // later one, when the copy is the run's own.
+  RecordingSink again;
+  RecodeRun({other.path(), other.path(), true, true}, again, folding);
+  EXPECT_TRUE(again.fileFailures.empty());
+  EXPECT_EQ(again.rowNames(), (std::vector<std::string>{"Gara.mp3", "Gara.mp3"}));
+  EXPECT_EQ(ReadFile(other / "Gara.mp3"), Concat(AudioBytes(100), TagBlock("Gara")));
+}
+
+// A temporary copy that someone else removed already is no leftover.
+TEST(RunFaults, ATemporaryCopyThatIsGoneIsNoLeftover) {
+  struct RenameFailsAfterCleanUp final : ForwardingFileSystem {
+    using ForwardingFileSystem::ForwardingFileSystem;
+    std::error_code Replace(const NativeString& from, const NativeString&) override {
+      (void)real_.Remove(from);
+      return std::make_error_code(std::errc::io_error);
+    }
+  };
+  TempFolder source, output;
+  WriteFile(source / "a.mp3", Concat(AudioBytes(300), TagBlock("\xC0")));
+  const auto real = MakeNativeFileSystem();
+  RenameFailsAfterCleanUp fileSystem(*real);
+  RecordingSink sink;
+  RecodeRun({source.path(), output.path(), true, true}, sink, fileSystem);
+
+  ASSERT_EQ(sink.fileFailures.size(), 1u);
+  EXPECT_EQ(sink.fileFailures[0].kind, FileFailureKind::CopyFailed);
+  EXPECT_FALSE(sink.fileFailures[0].undoError);
+  EXPECT_TRUE(sink.fileFailures[0].leftover.empty());
+  EXPECT_TRUE(FolderNames(output.path()).empty());
 }
 
 }  // namespace

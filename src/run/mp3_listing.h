@@ -11,9 +11,10 @@ namespace zorvint {
 bool IsMp3Name(NativeNameView name);
 
 // The MP3 files among a folder's names, in ascending order of their names
-// compared without regard to case (the order a FAT or NTFS folder lists in;
-// on many players the order files were copied in is the play order).
-// Gives the indices of those names in that order.
+// compared without regard to case, as Explorer and most file managers show
+// them. A folder's own listing order is no order at all: NTFS lists by its
+// own case folding, FAT in the order the entries were made. Gives the
+// indices of those names in that order.
 std::vector<std::size_t> SelectMp3Files(const NameList& names);
 
 }  // namespace zorvint

@@ -151,6 +151,8 @@ std::string ProgressText(std::size_t done, std::size_t inAll) {
   return std::to_string(done) + " из " + std::to_string(inAll);
 }
 
+std::string FlushingText() { return "Запись на диск…"; }
+
 std::string CancelText() { return "Отмена"; }
 
 std::string OkText() { return "ОК"; }
