@@ -268,18 +268,22 @@ std::unique_ptr<FileSystem> MakeNativeFileSystem() { return std::make_unique<Pos
 
 Text NameToText(const fs::path& name) { return DecodeFileName(name.native()); }
 
+// Either way a name has at most as many characters as bytes, so the text is
+// written into room made once.
 void NameToText(NativeNameView name, Text& text) {
-  text.clear();
+  text.resize(name.size());
+  char32_t* out = text.data();
   for (std::size_t at = 0; at < name.size();) {
     const Utf8Character character = DecodeUtf8At(name, at);
     if (character.length == 0) {
-      text.clear();
-      for (char byte : name) text.push_back(DecodeCp1251(static_cast<unsigned char>(byte)));
-      return;
+      out = text.data();
+      for (char byte : name) *out++ = DecodeCp1251(static_cast<unsigned char>(byte));
+      break;
     }
-    text.push_back(character.code);
+    *out++ = character.code;
     at += character.length;
   }
+  text.resize(static_cast<std::size_t>(out - text.data()));
 }
 
 fs::path TextToName(const Text& text) { return fs::path(EncodeUtf8(text)); }

@@ -25,9 +25,10 @@ StepFailure Failed(FileFailureKind kind, std::error_code error, std::error_code 
 }
 
 void AssignUpToFirstZero(Text& to, const TagBytes& block, id3v1::Field field) {
-  to.clear();
-  for (std::size_t i = field.offset; i < field.offset + field.width && block[i] != 0; ++i)
-    to.push_back(DecodeCp1251(block[i]));
+  const auto first = block.begin() + static_cast<std::ptrdiff_t>(field.offset);
+  const auto end = std::find(first, first + static_cast<std::ptrdiff_t>(field.width), std::uint8_t{0});
+  to.resize(static_cast<std::size_t>(end - first));
+  std::transform(first, end, to.begin(), [](std::uint8_t byte) { return DecodeCp1251(byte); });
 }
 
 void AssignUpToFirstZero(Text& to, const Text& field) { to.assign(field, 0, field.find(U'\0')); }
