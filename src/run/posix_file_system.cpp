@@ -302,6 +302,10 @@ void AppendFoldedName(NativeNameView name, std::string& folded) {
   const std::size_t start = folded.size();
   folded.resize(start + name.size() * kMostFoldedBytesPerUnit);
   char* out = folded.data() + start;
+  if (PutFoldedAscii(name, out)) {
+    folded.resize(static_cast<std::size_t>(out - folded.data()));
+    return;
+  }
   for (std::size_t at = 0; at < name.size();) {
     const Utf8Character character = DecodeUtf8At(name, at);
     if (character.length == 0) {

@@ -404,6 +404,10 @@ void AppendFoldedName(NativeNameView name, std::string& folded) {
   const std::size_t start = folded.size();
   folded.resize(start + name.size() * kMostFoldedBytesPerUnit);
   char* out = folded.data() + start;
+  if (PutFoldedAscii(name, out)) {
+    folded.resize(static_cast<std::size_t>(out - folded.data()));
+    return;
+  }
   for (std::size_t i = 0; i < name.size(); ++i) {
     char32_t code = static_cast<char16_t>(name[i]);
     const char32_t next = i + 1 < name.size() ? static_cast<char16_t>(name[i + 1]) : 0;
