@@ -84,6 +84,11 @@ void CheckBlock(const std::vector<std::uint8_t>& bytes) {
 
   TagRecord recoded = tag;
   RecodeTag(recoded);
+  // The byte rule a run uses gives the same block as the rule stated on
+  // characters.
+  TagBytes recodedBytes = block;
+  RecodeTagBlock(recodedBytes);
+  FUZZ_CHECK(recodedBytes == EncodeTag(recoded));
   FUZZ_CHECK(HasWidths(recoded));
   FUZZ_CHECK(recoded.Marker == tag.Marker);
   FUZZ_CHECK(recoded.Genre == tag.Genre);

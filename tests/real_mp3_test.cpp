@@ -9,7 +9,7 @@
 
 #include "recording_sink.h"
 #include "run/recode_run.h"
-#include "taglib_cp1251.h"
+#include "taglib_cp1251/string_handler.h"
 #include "temp_folder.h"
 
 namespace zorvint {

@@ -429,7 +429,7 @@ TEST(RunFaults, ACopyIntoTheSourceFolderNeverReplacesAnotherSpellingOfASourceFil
 TEST(RunFaults, ATemporaryCopyThatIsGoneIsNoLeftover) {
   struct RenameFailsAfterCleanUp final : ForwardingFileSystem {
     using ForwardingFileSystem::ForwardingFileSystem;
-    std::error_code Replace(const fs::path& from, const fs::path&) override {
+    std::error_code Replace(const NativeString& from, const NativeString&) override {
       (void)real_.Remove(from);
       return std::make_error_code(std::errc::io_error);
     }

@@ -6,12 +6,14 @@
 #include <unistd.h>
 #endif
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <thread>
 
 #include "faulty_file_system.h"
 #include "recording_sink.h"
+#include "run/mp3_listing.h"
 #include "run/recode_run.h"
 #include "temp_folder.h"
 
@@ -97,6 +99,21 @@ TEST_F(RecodeRunTest, ABuiltTagIsAppendedAndEveryEarlierByteKept) {
   EXPECT_EQ(sink.rows[0], (ListRow{U"Ветер - Песня.mp3", Padded(U"Pesnya"), Padded(U"Veter"), Padded(U"")}));
 }
 
+// The block holds Windows-1251 bytes, '?' for a letter the code page lacks;
+// the row shows the letters of the name.
+TEST_F(RecodeRunTest, ABuiltTagsRowShowsLettersTheBlockCannotHold) {
+  WriteFile(source / "\xE6\x9D\xB1\xE4\xBA\xAC - \xD0\x9D\xD0\xBE\xD1\x87\xD1\x8C.mp3", AudioBytes(10));  // «東京 - Ночь»
+
+  Run(InPlaceOptions());
+
+  ASSERT_EQ(sink.rows.size(), 1u);
+  EXPECT_EQ(sink.rows[0].Artist, Padded(U"東京"));
+  EXPECT_EQ(sink.rows[0].Title, Padded(U"Noch'"));
+  const Bytes after = ReadFile(source / "\xE6\x9D\xB1\xE4\xBA\xAC - \xD0\x9D\xD0\xBE\xD1\x87\xD1\x8C.mp3");
+  ASSERT_EQ(after.size(), 138u);
+  EXPECT_EQ(Bytes(after.begin() + 43, after.begin() + 46), BytesOf("?? "));
+}
+
 TEST_F(RecodeRunTest, WithoutTagsFromNamesAFileWithoutATagKeepsEveryByte) {
   const Bytes audio = AudioBytes(500);
   WriteFile(source / "song.mp3", audio);
@@ -176,6 +193,67 @@ TEST_F(RecodeRunTest, OnlyOrdinaryMp3FilesInCaseInsensitiveOrder) {
 
   EXPECT_EQ(sink.rowNames(), (std::vector<std::string>{"A.MP3", "b.mp3", "c.Mp3", "link.mp3"}));
   EXPECT_TRUE(sink.fileFailures.empty());
+}
+#endif
+
+fs::path Utf8Name(const std::string& utf8) { return fs::path(std::u8string(utf8.begin(), utf8.end())); }
+
+std::vector<std::string> SelectedInOrder(const std::vector<fs::path>& paths) {
+  NameList names;
+  for (const auto& path : paths) names.Add(path.native());
+  std::vector<std::string> selected;
+  for (const std::size_t i : SelectMp3Files(names)) {
+    const std::u8string name = fs::path(NativeString(names[i])).u8string();
+    selected.emplace_back(name.begin(), name.end());
+  }
+  return selected;
+}
+
+// Names are compared by their characters with Latin and Cyrillic case
+// folded, then, between names equal but for case, by their spelling.
+TEST(SelectMp3Files, KeepsMp3NamesInCaseInsensitiveOrder) {
+  const std::vector<std::string> listed = {
+      "b.mp3", "a.mp3", "A.MP3", "Zebra.mp3", "_x.mp3", "[y].mP3", "x.mp3.bak", "mp3", "notes.txt",
+      "\xD1\x91\xD0\xBB\xD0\xBA\xD0\xB0.mp3",          // «ёлка»
+      "\xD0\xAF\xD0\xB1\xD0\xBB\xD0\xBE\xD0\xBA\xD0\xBE.mp3",  // «Яблоко»
+      "\xD0\x81\xD0\xB6.MP3",                           // «Ёж»
+      "\xD1\x8F\xD0\xBC\xD0\xB0.mp3",                    // «яма»
+      "\xD0\x95\xD0\xBB\xD1\x8C.mp3",                    // «Ель»
+      "\xD1\x92.mp3", "\xD0\x82.mp3",                      // «ђ», «Ђ»
+      "\xC3\xA4.mp3", "\xC3\x84.mp3",                      // «ä», «Ä»: not folded
+      "\xD1\x84\xD0\xB0\xD0\xB9\xD0\xBB.\xD0\xBC\xD1\x80" "3",  // «файл.мр3», Cyrillic м р
+      "10.mp3", "9.mp3", ".mp3",
+  };
+  std::vector<fs::path> names;
+  for (const auto& name : listed) names.push_back(Utf8Name(name));
+  const std::vector<std::string> expected = {
+      ".mp3", "10.mp3", "9.mp3", "[y].mP3", "_x.mp3", "A.MP3", "a.mp3", "b.mp3", "Zebra.mp3",
+      "\xC3\x84.mp3", "\xC3\xA4.mp3",
+      "\xD0\x95\xD0\xBB\xD1\x8C.mp3",
+      "\xD0\xAF\xD0\xB1\xD0\xBB\xD0\xBE\xD0\xBA\xD0\xBE.mp3",
+      "\xD1\x8F\xD0\xBC\xD0\xB0.mp3",
+      "\xD0\x81\xD0\xB6.MP3",
+      "\xD1\x91\xD0\xBB\xD0\xBA\xD0\xB0.mp3",
+      "\xD0\x82.mp3", "\xD1\x92.mp3",
+  };
+  EXPECT_EQ(SelectedInOrder(names), expected);
+  std::reverse(names.begin(), names.end());
+  EXPECT_EQ(SelectedInOrder(names), expected) << "the order does not depend on the listing's";
+}
+
+#ifndef _WIN32
+// A name that is not UTF-8 is read as Windows-1251 and takes its place
+// among the others by its characters.
+TEST(SelectMp3Files, ANameInWindows1251SortsByItsCharacters) {
+  const std::vector<fs::path> names = {
+      "\xD0\x9F\xD0\xB5\xD1\x81\xD0\xBE\xD0\xBA.mp3",  // «Песок» in UTF-8
+      "\xCF\xE5\xF1\xED\xFF.MP3",                     // «Песня» in Windows-1251
+      "\xEF\xE0\xF0.mp3",                             // «пар» in Windows-1251
+      "\x82\xE0.mp3",                                 // «‚а»: U+201A, past the Cyrillic block
+  };
+  EXPECT_EQ(SelectedInOrder(names), (std::vector<std::string>{"\xEF\xE0\xF0.mp3", "\xCF\xE5\xF1\xED\xFF.MP3",
+                                                               "\xD0\x9F\xD0\xB5\xD1\x81\xD0\xBE\xD0\xBA.mp3",
+                                                               "\x82\xE0.mp3"}));
 }
 #endif
 

@@ -125,10 +125,10 @@ TEST_F(WindowsRunTest, CyrillicNamesReadAsTheCodePageInterfacesReadThem) {
   const std::vector<std::wstring> names = {L"Ветер - Песня.mp3", L"Ёжик №5.mp3", L"Объём «Щ».mp3"};
   for (const auto& name : names) WriteFile(source / name, AudioBytes(1));
 
-  std::vector<fs::path> wide;
+  NameList wide;
   ASSERT_FALSE(MakeNativeFileSystem()->ListFiles(source.path(), wide));
   std::vector<Text> fromWide;
-  for (const auto& name : wide) fromWide.push_back(NameToText(name));
+  for (std::size_t i = 0; i < wide.size(); ++i) fromWide.push_back(NameToText(fs::path(NativeString(wide[i]))));
 
   std::vector<Text> fromAnsi;
   WIN32_FIND_DATAA entry;
@@ -229,7 +229,7 @@ TEST_F(WindowsRunTest, FileLayerErrorsCompareAsPortableConditions) {
 
   EXPECT_EQ(fileSystem->CheckFolder(source / L"file.mp3"), std::errc::not_a_directory);
   EXPECT_EQ(fileSystem->CheckFolder(source / L"missing"), std::errc::no_such_file_or_directory);
-  std::vector<fs::path> names;
+  NameList names;
   EXPECT_EQ(fileSystem->ListFiles(source / L"missing", names), std::errc::no_such_file_or_directory);
   EXPECT_EQ(fileSystem->Replace(source / L"file.mp3", source / fs::path(std::wstring(300, L'x'))),
             std::errc::filename_too_long);

@@ -33,10 +33,21 @@ std::string Block(const std::string& title, const std::string& artist, const std
          std::string(1, genre);
 }
 
-std::string Recoded(const std::string& block) {
-  TagRecord tag = DecodeTag(BlockOf(block));
+// The rule as stated: SetFixed(field, ЗОРВИНТ(field)) over the decoded text.
+TagBytes RecodedAsText(const TagBytes& block) {
+  TagRecord tag = DecodeTag(block);
   RecodeTag(tag);
-  const TagBytes out = EncodeTag(tag);
+  return EncodeTag(tag);
+}
+
+TagBytes RecodedAsBytes(TagBytes block) {
+  RecodeTagBlock(block);
+  return block;
+}
+
+std::string Recoded(const std::string& block) {
+  const TagBytes out = RecodedAsText(BlockOf(block));
+  EXPECT_EQ(RecodedAsBytes(BlockOf(block)), out) << "the byte rule differs from the character rule";
   return std::string(out.begin(), out.end());
 }
 
@@ -136,6 +147,49 @@ TEST(RecodeTag, Blocks) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(Recoded(c.before), c.after);
     EXPECT_EQ(Recoded(c.after), c.after) << "recoding twice equals recoding once";
+  }
+}
+
+// Blocks that reach every branch of the byte rule: each byte value
+// everywhere, each byte value at every place of a field full of letters
+// that grow, each value as a track number after a code 0, and many mixed
+// blocks drawn from the bytes that matter.
+std::vector<TagBytes> BlocksForTheByteRule() {
+  std::vector<TagBytes> blocks;
+  for (int value = 0; value < 256; ++value) {
+    TagBytes block;
+    block.fill(static_cast<std::uint8_t>(value));
+    blocks.push_back(block);
+    block.fill(0xF7);  // ч, which grows
+    block[97 + 28] = 0;
+    block[97 + 29] = static_cast<std::uint8_t>(value);
+    blocks.push_back(block);
+    for (std::size_t at = 3; at < 127; at += 7) {
+      block.fill(0xFF);  // я, which grows
+      block[at] = static_cast<std::uint8_t>(value);
+      blocks.push_back(block);
+    }
+  }
+  constexpr std::uint8_t kMix[] = {0, ' ', 'a', 'Z', '\'', 0x98, 0xA8, 0xB8, 0xB9, 0xC0, 0xD7, 0xD8,
+                                   0xD9, 0xDF, 0xE0, 0xF7, 0xF9, 0xFF, 0x80, 0xAA, 0x7F, 0x01};
+  std::uint32_t state = 12345;
+  for (int i = 0; i < 5000; ++i) {
+    TagBytes block;
+    for (auto& byte : block) {
+      state = state * 1664525u + 1013904223u;
+      byte = kMix[(state >> 16) % std::size(kMix)];
+    }
+    if (i % 2 == 0) std::copy_n("TAG", 3, block.begin());
+    blocks.push_back(block);
+  }
+  return blocks;
+}
+
+TEST(RecodeTagBlock, AgreesWithTheCharacterRuleOnEveryKindOfBlock) {
+  for (const TagBytes& block : BlocksForTheByteRule()) {
+    const TagBytes expected = RecodedAsText(block);
+    const TagBytes got = RecodedAsBytes(block);
+    ASSERT_EQ(got, expected) << "block: " << std::string(block.begin(), block.end());
   }
 }
 

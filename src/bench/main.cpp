@@ -3,95 +3,32 @@
 // row. Every figure is a ratio to a baseline measured in the same run, in
 // interleaved rounds, since the machines this runs on are shared and noisy.
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <algorithm>
-#include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <exception>
 #include <filesystem>
 #include <optional>
 #include <stdexcept>
 #include <string>
-#include <system_error>
 #include <vector>
 
+#include "child_process.h"
 #include "corpus.h"
 #include "counting_sink.h"
 #include "cp_peer.h"
 #include "floor_loops.h"
 #include "options.h"
 #include "page_cache.h"
+#include "result_checks.h"
 #include "rounds.h"
 #include "run/recode_run.h"
+#include "scratch_folder.h"
 #include "taglib_peer.h"
 #include "window_bench.h"
-
-extern char** environ;
 
 namespace zorvint::bench {
 namespace {
 
 namespace fs = std::filesystem;
-
-// A fresh folder for the corpus, removed with everything in it at the end.
-class ScratchFolder {
- public:
-  explicit ScratchFolder(const fs::path& parent) {
-    std::string pattern = ((parent.empty() ? fs::temp_directory_path() : parent) / "zorvint-bench-XXXXXX").native();
-    if (::mkdtemp(pattern.data()) == nullptr) ThrowSystemError("cannot create a folder like", pattern);
-    path_ = pattern;
-  }
-  ~ScratchFolder() {
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-  }
-  ScratchFolder(const ScratchFolder&) = delete;
-  ScratchFolder& operator=(const ScratchFolder&) = delete;
-
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
-
-void EmptyFolder(const fs::path& folder) {
-  for (const auto& entry : fs::directory_iterator(folder)) fs::remove(entry.path());
-}
-
-void CheckRun(const CountingSink& sink, std::size_t files) {
-  if (sink.runFailures != 0 || sink.fileFailures != 0 || sink.rows != files)
-    throw std::runtime_error("the run did not recode every file: " + std::to_string(sink.rows) + " rows, " +
-                             std::to_string(sink.fileFailures) + " failed files, " +
-                             std::to_string(sink.runFailures) + " failed runs");
-}
-
-void CheckRecodedInPlace(const Corpus& corpus, const std::string& who) {
-  if (const std::size_t left = corpus.FilesWithOriginalTag(); left != 0)
-    throw std::runtime_error(who + " left " + std::to_string(left) + " files unchanged");
-}
-
-// The copies in the output folder: as many as sources, each of the source's
-// size, and with or without Russian letters left in its tag (bytes from 0xC0
-// up in Windows-1251).
-void CheckCopies(const fs::path& output, std::size_t files, std::size_t size, bool recoded, const std::string& who) {
-  std::size_t found = 0;
-  for (const auto& entry : fs::directory_iterator(output)) {
-    const fs::path& file = entry.path();
-    if (file.filename().native().front() == '.') throw std::runtime_error(who + " left " + file.string());
-    if (entry.file_size() != size) throw std::runtime_error(who + " made a copy of the wrong size: " + file.string());
-    const TagBlockBytes tag = ReadLastBlock(file, size);
-    const bool russian = std::any_of(tag.begin(), tag.end(), [](std::uint8_t byte) { return byte >= 0xC0; });
-    if (russian == recoded) throw std::runtime_error(who + " left a copy with the wrong tag: " + file.string());
-    ++found;
-  }
-  if (found != files) throw std::runtime_error(who + " made " + std::to_string(found) + " copies");
-}
 
 RecodeOptions InPlaceOptions(const fs::path& folder) {
   RecodeOptions options;
@@ -116,40 +53,6 @@ std::string Figure(const std::optional<double>& value, const char* format = "%.2
   char text[32];
   std::snprintf(text, sizeof text, format, *value);
   return text;
-}
-
-// Runs this program again with --measure-rows, so that the list's memory is
-// measured in a process that did nothing else before.
-std::optional<double> BytesPerRowInChild(std::size_t rows) {
-  int pipe[2];
-  if (::pipe2(pipe, O_CLOEXEC) != 0) throw std::system_error(errno, std::generic_category(), "cannot make a pipe");
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, pipe[1], STDOUT_FILENO);
-  std::string self = "/proc/self/exe", flag = "--measure-rows", count = std::to_string(rows);
-  char* argv[] = {self.data(), flag.data(), count.data(), nullptr};
-  pid_t child = 0;
-  const int spawnError = ::posix_spawn(&child, self.c_str(), &actions, nullptr, argv, environ);
-  posix_spawn_file_actions_destroy(&actions);
-  ::close(pipe[1]);
-  if (spawnError != 0) {
-    ::close(pipe[0]);
-    throw std::system_error(spawnError, std::generic_category(), "cannot start the memory child");
-  }
-  std::string output;
-  char buffer[256];
-  for (ssize_t got; (got = ::read(pipe[0], buffer, sizeof buffer)) != 0;) {
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) break;
-    output.append(buffer, static_cast<std::size_t>(got));
-  }
-  ::close(pipe[0]);
-  int status = 0;
-  while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-  }
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) throw std::runtime_error("the memory child failed");
-  if (output.empty()) return std::nullopt;
-  return std::stod(output);
 }
 
 class Benchmark {
@@ -181,7 +84,7 @@ class Benchmark {
     } else {
       std::printf("cold-cache rounds left out (asked for)\n");
     }
-    std::printf("targets: inplace/floor <= 1.20, copy/floor <= 1.05, window/null <= 1.20, bytes/row <= 1024, "
+    std::printf("targets: inplace/floor <= 1.10, copy/floor <= 1.05, window/null <= 1.20, bytes/row <= 1024, "
                 "scale50k/10k <= 5.50 (large/small folder when the sizes are changed)\n");
     std::fflush(stdout);
   }
@@ -235,9 +138,11 @@ class Benchmark {
     const std::vector<Variant> variants = {
         RecodeInPlace(small, sink),
         FloorInPlace(small),
-        {"TagLib", [&] { small.RestoreTags(); },
+        // The run flushes once at its end; so do the floor and, here, TagLib.
+        {"TagLib, one syncfs", [&] { small.RestoreTags(); },
          [&] {
            if (TagLibRecodeFolder(small.folder()) != small.files()) throw std::runtime_error("TagLib missed files");
+           SyncFileSystem(small.folder());
          },
          [&] { CheckRecodedInPlace(small, "TagLib"); }},
     };
@@ -286,7 +191,11 @@ class Benchmark {
            if (CopyFloor(source.folder(), output) != source.files()) throw std::runtime_error("floor missed files");
          },
          [&] { checkCopies(true, "the floor loop"); }},
-        {"cp", [&] { EmptyFolder(output); }, [&] { CopyWithCp(paths, output); },
+        {"cp, one syncfs", [&] { EmptyFolder(output); },
+         [&] {
+           CopyWithCp(paths, output);
+           SyncFileSystem(output);
+         },
          [&] { checkCopies(false, "cp"); }},
     };
     const auto timings = Measure(Title("copy mode", source), variants, source.files(), "file");

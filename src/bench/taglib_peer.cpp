@@ -12,7 +12,7 @@
 #include <string_view>
 
 #include "corpus.h"
-#include "taglib_cp1251.h"
+#include "taglib_cp1251/string_handler.h"
 #include "translit/encoding.h"
 #include "translit/transliterate.h"
 
@@ -41,7 +41,7 @@ bool RecodeFile(const std::string& path) {
 
 std::size_t TagLibRecodeFolder(const std::filesystem::path& folder) {
   // TagLib keeps one handler for all ID3v1 tags and does not take ownership.
-  static const testing::Cp1251StringHandler handler;
+  static const Cp1251StringHandler handler;
   TagLib::ID3v1::Tag::setStringHandler(&handler);
 
   DIR* directory = ::opendir(folder.c_str());

@@ -9,6 +9,7 @@
 #include <system_error>
 #include <vector>
 
+#include "run/name_list.h"
 #include "tag/block_file.h"
 #include "translit/text.h"
 
@@ -33,26 +34,25 @@ class FileSystem {
   virtual std::error_code CheckFolder(const std::filesystem::path& folder) = 0;
   // The names of the folder's ordinary files, in no particular order.
   // Folders, hidden files and special files are left out.
-  virtual std::error_code ListFiles(const std::filesystem::path& folder,
-                                    std::vector<std::filesystem::path>& names) = 0;
-  // Opens an existing ordinary file; never creates or truncates it.
-  virtual std::error_code OpenForUpdate(const std::filesystem::path& file,
-                                        std::unique_ptr<OpenFile>& opened) = 0;
+  virtual std::error_code ListFiles(const std::filesystem::path& folder, NameList& names) = 0;
+  // Opens an existing ordinary file; never creates or truncates it. The path
+  // is the run's own buffer, reused from file to file; likewise a file that
+  // this layer opened before and that is closed now may come back in opened
+  // to be reused, so that a run allocates no file object per file.
+  virtual std::error_code OpenForUpdate(const NativeString& file, std::unique_ptr<OpenFile>& opened) = 0;
   // Copies source into a new file of a temporary name inside folder and
   // leaves that file open. On failure nothing of the copy remains.
-  virtual std::error_code CopyToTemporary(const std::filesystem::path& source,
-                                          const std::filesystem::path& folder,
-                                          std::filesystem::path& temporary,
-                                          std::unique_ptr<OpenFile>& opened) = 0;
+  virtual std::error_code CopyToTemporary(const NativeString& source, const std::filesystem::path& folder,
+                                          NativeString& temporary, std::unique_ptr<OpenFile>& opened) = 0;
   // Renames from to to, replacing a file of that name in one step.
-  virtual std::error_code Replace(const std::filesystem::path& from, const std::filesystem::path& to) = 0;
-  virtual std::error_code Remove(const std::filesystem::path& file) = 0;
+  virtual std::error_code Replace(const NativeString& from, const NativeString& to) = 0;
+  virtual std::error_code Remove(const NativeString& file) = 0;
   // Whether both paths exist and name the same file or folder.
-  virtual bool SameFile(const std::filesystem::path& first, const std::filesystem::path& second) = 0;
+  virtual bool SameFile(const NativeString& first, const NativeString& second) = 0;
   // Whether the path names anything at all. On a file system that folds case
   // this is true for every spelling of an existing name, even where SameFile
   // cannot tell that two spellings are one file.
-  virtual bool Exists(const std::filesystem::path& path) = 0;
+  virtual bool Exists(const NativeString& path) = 0;
   // Puts everything written on the file system that holds folder onto the
   // device, so that a stick pulled afterwards holds the whole result.
   virtual std::error_code Flush(const std::filesystem::path& folder) = 0;
@@ -64,9 +64,19 @@ std::unique_ptr<FileSystem> MakeNativeFileSystem();
 // A folder text, the platform's separator and a name, joined as they are:
 // the separator is added even after a folder text that ends in one.
 std::filesystem::path JoinPath(const std::filesystem::path& folder, const std::filesystem::path& name);
+// The same into path, whose storage a run reuses for every file.
+void JoinPath(const NativeString& folder, NativeNameView name, NativeString& path);
 
-// File names as characters for the transliterator, and back.
+// File names as characters for the transliterator, and back. The second
+// form decodes into text's own storage.
 Text NameToText(const std::filesystem::path& name);
+void NameToText(NativeNameView name, Text& text);
 std::filesystem::path TextToName(const Text& text);
+void TextToName(const Text& text, NativeString& name);
+
+// The name's characters with their case folded (FoldCase), as UTF-8,
+// appended to folded: the key the listing sorts by. Folds without
+// allocating where folded has room for kMostFoldedBytesPerUnit bytes a unit.
+void AppendFoldedName(NativeNameView name, std::string& folded);
 
 }  // namespace zorvint

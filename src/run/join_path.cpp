@@ -6,4 +6,10 @@ std::filesystem::path JoinPath(const std::filesystem::path& folder, const std::f
   return std::filesystem::path(folder.native() + std::filesystem::path::preferred_separator + name.native());
 }
 
+void JoinPath(const NativeString& folder, NativeNameView name, NativeString& path) {
+  path.assign(folder);
+  path.push_back(std::filesystem::path::preferred_separator);
+  path.append(name);
+}
+
 }  // namespace zorvint

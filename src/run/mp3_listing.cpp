@@ -1,39 +1,43 @@
 #include "run/mp3_listing.h"
 
 #include <algorithm>
-#include <numeric>
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "run/file_system.h"
-#include "translit/encoding.h"
+#include "run/name_folding.h"
 
 namespace zorvint {
 namespace {
 
-// Simple case folding for the letters that matter in names here: Latin,
-// Russian and the other letters of the Cyrillic block.
-char32_t FoldCase(char32_t character) {
-  if (character >= U'A' && character <= U'Z') return character + (U'a' - U'A');
-  if (character >= 0x0410 && character <= 0x042F) return character + 0x20;
-  if (character >= 0x0400 && character <= 0x040F) return character + 0x50;
-  return character;
+template <typename Unit>
+std::uint32_t CodeOf(Unit unit) {
+  return static_cast<std::uint32_t>(static_cast<std::make_unsigned_t<Unit>>(unit));
 }
+
+std::uint32_t AsciiLower(std::uint32_t code) { return code >= 'A' && code <= 'Z' ? code + ('a' - 'A') : code; }
 
 }  // namespace
 
-bool IsMp3Name(const Text& name) {
-  static constexpr std::u32string_view kExtension = U".mp3";
+// Case folding can turn no other character into an ASCII one, and neither
+// UTF-8, UTF-16 nor Windows-1251 spells a character beyond ASCII with an
+// ASCII unit, so the last four units tell.
+bool IsMp3Name(NativeNameView name) {
+  static constexpr std::string_view kExtension = ".mp3";
   if (name.size() < kExtension.size()) return false;
   return std::equal(kExtension.begin(), kExtension.end(), name.end() - kExtension.size(),
-                    [](char32_t wanted, char32_t found) { return wanted == FoldCase(found); });
+                    [](char wanted, auto found) { return CodeOf(wanted) == AsciiLower(CodeOf(found)); });
 }
 
-std::vector<SourceFile> SelectMp3Files(const std::vector<std::filesystem::path>& names) {
-  std::vector<SourceFile> found;
-  for (const auto& name : names) {
-    Text text = NameToText(name);
-    if (IsMp3Name(text)) found.push_back({name, std::move(text)});
+std::vector<std::size_t> SelectMp3Files(const NameList& names) {
+  std::vector<std::size_t> order;
+  std::size_t foldedRoom = 0;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (!IsMp3Name(names[i])) continue;
+    order.push_back(i);
+    foldedRoom += names[i].size() * kMostFoldedBytesPerUnit;
   }
 
   // Every name is folded once, into one buffer, and the sort moves indices:
@@ -43,33 +47,25 @@ std::vector<SourceFile> SelectMp3Files(const std::vector<std::filesystem::path>&
   // buffer holds UTF-8, which keeps the order of code points, so two folded
   // names compare as bytes.
   std::string folded;
-  std::vector<std::size_t> starts;  // found[i] folded is [starts[i], starts[i + 1])
-  starts.reserve(found.size() + 1);
-  Text name;
-  for (const auto& file : found) {
-    starts.push_back(folded.size());
-    name.resize(file.text.size());
-    std::transform(file.text.begin(), file.text.end(), name.begin(), FoldCase);
-    folded += EncodeUtf8(name);
+  folded.reserve(foldedRoom);
+  std::vector<std::size_t> starts(names.size());  // names[i] folded is [starts[i], ends[i])
+  std::vector<std::size_t> ends(names.size());
+  for (const std::size_t i : order) {
+    starts[i] = folded.size();
+    AppendFoldedName(names[i], folded);
+    ends[i] = folded.size();
   }
-  starts.push_back(folded.size());
   const auto foldedName = [&](std::size_t i) {
-    return std::string_view(folded).substr(starts[i], starts[i + 1] - starts[i]);
+    return std::string_view(folded).substr(starts[i], ends[i] - starts[i]);
   };
 
-  std::vector<std::size_t> order(found.size());
-  std::iota(order.begin(), order.end(), std::size_t{0});
   // Names equal but for case are ordered by their spelling, so the order
   // never depends on the listing's.
   std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
     if (const int byCase = foldedName(a).compare(foldedName(b)); byCase != 0) return byCase < 0;
-    return found[a].name.native() < found[b].name.native();
+    return names[a] < names[b];
   });
-
-  std::vector<SourceFile> files;
-  files.reserve(found.size());
-  for (const std::size_t i : order) files.push_back(std::move(found[i]));
-  return files;
+  return order;
 }
 
 }  // namespace zorvint

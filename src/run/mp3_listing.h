@@ -1,24 +1,20 @@
 #pragma once
 
-#include <filesystem>
+#include <cstddef>
 #include <vector>
 
-#include "translit/text.h"
+#include "run/name_list.h"
 
 namespace zorvint {
 
-struct SourceFile {
-  std::filesystem::path name;  // as the file system spells it
-  Text text;                   // the same name as characters
-};
-
 // Whether a name ends in ".mp3" in any mix of letter case.
-bool IsMp3Name(const Text& name);
+bool IsMp3Name(NativeNameView name);
 
 // The MP3 files among a folder's names, in ascending order of their names
 // compared without regard to case, as Explorer and most file managers show
 // them. A folder's own listing order is no order at all: NTFS lists by its
-// own case folding, FAT in the order the entries were made.
-std::vector<SourceFile> SelectMp3Files(const std::vector<std::filesystem::path>& names);
+// own case folding, FAT in the order the entries were made. Gives the
+// indices of those names in that order.
+std::vector<std::size_t> SelectMp3Files(const NameList& names);
 
 }  // namespace zorvint

@@ -12,6 +12,7 @@
 
 #include "run/file_errors.h"
 #include "run/file_system.h"
+#include "run/name_folding.h"
 #include "translit/encoding.h"
 
 namespace zorvint {
@@ -35,6 +36,13 @@ class PosixOpenFile final : public OpenFile {
   }
   PosixOpenFile(const PosixOpenFile&) = delete;
   PosixOpenFile& operator=(const PosixOpenFile&) = delete;
+
+  // Takes another open file in this one's place.
+  void Reopen(int descriptor, std::int64_t length) {
+    if (descriptor_ >= 0) ::close(descriptor_);
+    descriptor_ = descriptor;
+    length_ = length;
+  }
 
   std::int64_t LengthWhenOpened() const override { return length_; }
 
@@ -86,8 +94,8 @@ class PosixOpenFile final : public OpenFile {
 // Opens without following into a FIFO's wait and refuses anything that is
 // not a regular file once it is open, so a name that changed since the
 // listing can never block the run.
-std::error_code OpenRegular(const fs::path& file, int flags, int& descriptor, struct stat& status) {
-  descriptor = ::open(file.c_str(), flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+std::error_code OpenRegular(const char* file, int flags, int& descriptor, struct stat& status) {
+  descriptor = ::open(file, flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
   if (descriptor < 0) return LastError();
   if (::fstat(descriptor, &status) != 0) {
     const auto error = LastError();
@@ -146,8 +154,8 @@ class PosixFileSystem final : public FileSystem {
     return {};
   }
 
-  std::error_code ListFiles(const fs::path& folder, std::vector<fs::path>& names) override {
-    names.clear();
+  std::error_code ListFiles(const fs::path& folder, NameList& names) override {
+    names.Clear();
     DIR* directory = ::opendir(folder.c_str());
     if (directory == nullptr) return LastError();
     std::error_code error;
@@ -161,25 +169,29 @@ class PosixFileSystem final : public FileSystem {
       if (entry->d_name[0] == '.') continue;
       if (entry->d_type == DT_REG || ((entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) &&
                                       IsRegularAt(::dirfd(directory), entry->d_name)))
-        names.emplace_back(entry->d_name);
+        names.Add(entry->d_name);
     }
     ::closedir(directory);
     return error;
   }
 
-  std::error_code OpenForUpdate(const fs::path& file, std::unique_ptr<OpenFile>& opened) override {
+  std::error_code OpenForUpdate(const NativeString& file, std::unique_ptr<OpenFile>& opened) override {
     int descriptor = -1;
     struct stat status {};
-    if (auto error = OpenRegular(file, O_RDWR, descriptor, status)) return error;
-    opened = std::make_unique<PosixOpenFile>(descriptor, static_cast<std::int64_t>(status.st_size));
+    if (auto error = OpenRegular(file.c_str(), O_RDWR, descriptor, status)) return error;
+    const auto length = static_cast<std::int64_t>(status.st_size);
+    if (auto* earlier = dynamic_cast<PosixOpenFile*>(opened.get()))
+      earlier->Reopen(descriptor, length);
+    else
+      opened = std::make_unique<PosixOpenFile>(descriptor, length);
     return {};
   }
 
-  std::error_code CopyToTemporary(const fs::path& source, const fs::path& folder, fs::path& temporary,
+  std::error_code CopyToTemporary(const NativeString& source, const fs::path& folder, NativeString& temporary,
                                   std::unique_ptr<OpenFile>& opened) override {
     int from = -1;
     struct stat status {};
-    if (auto error = OpenRegular(source, O_RDONLY, from, status)) return error;
+    if (auto error = OpenRegular(source.c_str(), O_RDONLY, from, status)) return error;
     int to = -1;
     if (auto error = CreateTemporary(folder, temporary, to)) {
       ::close(from);
@@ -197,24 +209,24 @@ class PosixFileSystem final : public FileSystem {
     return {};
   }
 
-  std::error_code Replace(const fs::path& from, const fs::path& to) override {
+  std::error_code Replace(const NativeString& from, const NativeString& to) override {
     if (::rename(from.c_str(), to.c_str()) != 0) return LastError();
     return {};
   }
 
-  std::error_code Remove(const fs::path& file) override {
+  std::error_code Remove(const NativeString& file) override {
     if (::unlink(file.c_str()) != 0) return LastError();
     return {};
   }
 
-  bool SameFile(const fs::path& first, const fs::path& second) override {
+  bool SameFile(const NativeString& first, const NativeString& second) override {
     struct stat a {}, b {};
     return ::stat(first.c_str(), &a) == 0 && ::stat(second.c_str(), &b) == 0 && a.st_dev == b.st_dev &&
            a.st_ino == b.st_ino;
   }
 
   // A dangling link counts: replacing it would still replace a name.
-  bool Exists(const fs::path& path) override {
+  bool Exists(const NativeString& path) override {
     struct stat status {};
     return ::lstat(path.c_str(), &status) == 0;
   }
@@ -236,10 +248,10 @@ class PosixFileSystem final : public FileSystem {
 
   // Hidden by its leading dot, so that no listing of the folder takes it for
   // one of the user's files.
-  std::error_code CreateTemporary(const fs::path& folder, fs::path& temporary, int& descriptor) {
+  std::error_code CreateTemporary(const fs::path& folder, NativeString& temporary, int& descriptor) {
     for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
-      temporary = JoinPath(folder, ".zorvint-" + std::to_string(::getpid()) + "-" +
-                                       std::to_string(nextTemporary_++) + ".part");
+      JoinPath(folder.native(),
+               ".zorvint-" + std::to_string(::getpid()) + "-" + std::to_string(nextTemporary_++) + ".part", temporary);
       descriptor = ::open(temporary.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
       if (descriptor >= 0) return {};
       if (errno != EEXIST) return LastError();
@@ -256,6 +268,55 @@ std::unique_ptr<FileSystem> MakeNativeFileSystem() { return std::make_unique<Pos
 
 Text NameToText(const fs::path& name) { return DecodeFileName(name.native()); }
 
+// Either way a name has at most as many characters as bytes, so the text is
+// written into room made once.
+void NameToText(NativeNameView name, Text& text) {
+  text.resize(name.size());
+  char32_t* out = text.data();
+  for (std::size_t at = 0; at < name.size();) {
+    const Utf8Character character = DecodeUtf8At(name, at);
+    if (character.length == 0) {
+      out = text.data();
+      for (char byte : name) *out++ = DecodeCp1251(static_cast<unsigned char>(byte));
+      break;
+    }
+    *out++ = character.code;
+    at += character.length;
+  }
+  text.resize(static_cast<std::size_t>(out - text.data()));
+}
+
 fs::path TextToName(const Text& text) { return fs::path(EncodeUtf8(text)); }
+
+void TextToName(const Text& text, NativeString& name) {
+  name.resize(text.size() * 4);
+  char* end = name.data();
+  for (char32_t character : text) end = PutUtf8(character, end);
+  name.resize(static_cast<std::size_t>(end - name.data()));
+}
+
+// As NameToText reads the name, without building its text: UTF-8 when the
+// whole name is valid UTF-8, Windows-1251 otherwise. A name of ASCII only
+// is its own UTF-8 either way.
+void AppendFoldedName(NativeNameView name, std::string& folded) {
+  const std::size_t start = folded.size();
+  folded.resize(start + name.size() * kMostFoldedBytesPerUnit);
+  char* out = folded.data() + start;
+  if (PutFoldedAscii(name, out)) {
+    folded.resize(static_cast<std::size_t>(out - folded.data()));
+    return;
+  }
+  for (std::size_t at = 0; at < name.size();) {
+    const Utf8Character character = DecodeUtf8At(name, at);
+    if (character.length == 0) {
+      out = folded.data() + start;
+      for (char byte : name) out = PutUtf8(FoldCase(DecodeCp1251(static_cast<unsigned char>(byte))), out);
+      break;
+    }
+    out = PutUtf8(FoldCase(character.code), out);
+    at += character.length;
+  }
+  folded.resize(static_cast<std::size_t>(out - folded.data()));
+}
 
 }  // namespace zorvint

@@ -8,6 +8,7 @@
 #include "run/mp3_listing.h"
 #include "tag/tag_block.h"
 #include "tag/tag_rules.h"
+#include "translit/encoding.h"
 #include "translit/transliterate.h"
 
 namespace zorvint {
@@ -23,12 +24,25 @@ StepFailure Failed(FileFailureKind kind, std::error_code error, std::error_code 
   return FileFailure{kind, {}, error, undoError};
 }
 
+void AssignUpToFirstZero(Text& to, const TagBytes& block, id3v1::Field field) {
+  const auto first = block.begin() + static_cast<std::ptrdiff_t>(field.offset);
+  const auto end = std::find(first, first + static_cast<std::ptrdiff_t>(field.width), std::uint8_t{0});
+  to.resize(static_cast<std::size_t>(end - first));
+  std::transform(first, end, to.begin(), [](std::uint8_t byte) { return DecodeCp1251(byte); });
+}
+
 void AssignUpToFirstZero(Text& to, const Text& field) { to.assign(field, 0, field.find(U'\0')); }
 
 void FillRow(ListRow& row, const TagRecord& tag) {
   AssignUpToFirstZero(row.Title, tag.Title);
   AssignUpToFirstZero(row.Artist, tag.Artist);
   AssignUpToFirstZero(row.Album, tag.Album);
+}
+
+void FillRow(ListRow& row, const TagBytes& block) {
+  AssignUpToFirstZero(row.Title, block, id3v1::kTitle);
+  AssignUpToFirstZero(row.Artist, block, id3v1::kArtist);
+  AssignUpToFirstZero(row.Album, block, id3v1::kAlbum);
 }
 
 // The listing keeps only ordinary files, so a name that now leads nowhere, to
@@ -39,45 +53,40 @@ bool IsGone(const std::error_code& error) {
          error == FileError::NotRegularFile;
 }
 
-// The run's records, reused from file to file so that their storage is
-// allocated once; always filled completely before they are used.
-struct TagRecords {
-  TagRecord tag;
-  TagRecord asRead;
-};
-
 // Reads the work file's block, applies the tag rule and writes the result.
 // A failed write leaves the file as it was: an overwritten block gets its old
 // bytes back, an appended one is cut off again. wrote tells whether a write
 // was tried at all.
-StepFailure RecodeWorkFile(OpenFile& file, const Text& sourceName, bool tagsFromNames, TagRecords& records,
-                           ListRow& row, bool& wrote) {
+StepFailure RecodeWorkFile(OpenFile& file, const Text& sourceName, bool tagsFromNames, ListRow& row, bool& wrote) {
   wrote = false;
-  TagRecord& tag = records.tag;
+  TagBytes block;
   const std::int64_t length = file.LengthWhenOpened();
   if (HasRoomForTag(length)) {
     const std::int64_t position = TagPosition(length);
-    Text marker;
+    MarkerBytes marker;
     if (auto error = ReadMarker(file, position, marker)) return Failed(FileFailureKind::ReadFailed, error);
     if (IsTagMarker(marker)) {
-      if (auto error = ReadTag(file, position, tag)) return Failed(FileFailureKind::ReadFailed, error);
-      records.asRead = tag;
-      RecodeTag(tag);
-      FillRow(row, tag);
+      if (auto error = ReadTag(file, position, block)) return Failed(FileFailureKind::ReadFailed, error);
+      const TagBytes asRead = block;
+      RecodeTagBlock(block);
+      FillRow(row, block);
       // An unchanged block is not written, so a second run changes nothing,
       // not even a modification time.
-      if (tag == records.asRead) return std::nullopt;
+      if (block == asRead) return std::nullopt;
       wrote = true;
-      if (auto error = WriteTag(file, position, tag))
-        return Failed(FileFailureKind::WriteFailed, error, WriteTag(file, position, records.asRead));
+      if (auto error = WriteTag(file, position, block))
+        return Failed(FileFailureKind::WriteFailed, error, WriteTag(file, position, asRead));
       return std::nullopt;
     }
   }
   if (!tagsFromNames) return std::nullopt;
-  tag = TagFromFileName(sourceName);
-  FillRow(row, tag);
+  // The row shows the built tag's characters, also those that the block can
+  // only hold as '?'.
+  const TagRecord built = TagFromFileName(sourceName);
+  FillRow(row, built);
+  block = EncodeTag(built);
   wrote = true;
-  if (auto error = WriteTag(file, length + 1, tag))
+  if (auto error = WriteTag(file, length + 1, block))
     return Failed(FileFailureKind::WriteFailed, error, file.Truncate(length));
   return std::nullopt;
 }
@@ -86,9 +95,8 @@ StepFailure RecodeWorkFile(OpenFile& file, const Text& sourceName, bool tagsFrom
 // the new block may not have reached the disk; with nothing written the file
 // is as it was; after a failed step, whatever undoing wrote back may not
 // have reached it either.
-StepFailure RecodeAndClose(OpenFile& file, const Text& sourceName, bool tagsFromNames, TagRecords& records,
-                           ListRow& row, bool& wrote) {
-  StepFailure failure = RecodeWorkFile(file, sourceName, tagsFromNames, records, row, wrote);
+StepFailure RecodeAndClose(OpenFile& file, const Text& sourceName, bool tagsFromNames, ListRow& row, bool& wrote) {
+  StepFailure failure = RecodeWorkFile(file, sourceName, tagsFromNames, row, wrote);
   const std::error_code closeError = file.Close();
   if (!closeError) return failure;
   if (failure) {
@@ -105,16 +113,16 @@ class Run {
 
   void Execute() {
     if (!CheckFolders()) return;
-    std::vector<fs::path> names;
+    NameList names;
     if (auto error = fileSystem_.ListFiles(options_.SourceFolder, names)) {
       sink_.RunFailed({RunFailureKind::SourceFolderUnreadable, options_.SourceFolder, error});
       return;
     }
-    const std::vector<SourceFile> files = SelectMp3Files(names);
+    const std::vector<std::size_t> files = SelectMp3Files(names);
     intoSourceFolder_ = options_.RecodeNames && fileSystem_.SameFile(options_.SourceFolder, options_.OutputFolder);
 
     for (std::size_t done = 0; done < files.size();) {
-      ProcessFile(files[done]);
+      ProcessFile(names[files[done]]);
       if (!sink_.Progress(++done, files.size())) break;
     }
     if (wroteAnything_) FlushWrittenFolder();
@@ -146,37 +154,38 @@ class Run {
       sink_.RunFailed({RunFailureKind::FlushFailed, folder, error});
   }
 
-  void ProcessFile(const SourceFile& file) {
+  void ProcessFile(NativeNameView name) {
     sink_.ShowCopyGroup(options_.RecodeNames);
-    // One row serves every file, so its storage is allocated once.
+    // The row and the buffers below serve every file, so their storage is
+    // allocated once per run.
     ListRow& row = row_;
     row.Title.clear();
     row.Artist.clear();
     row.Album.clear();
-    const fs::path source = JoinPath(options_.SourceFolder, file.name);
+    NameToText(name, nameText_);
+    JoinPath(options_.SourceFolder.native(), name, sourcePath_);
     StepFailure failure;
     if (options_.RecodeNames) {
       row.Name.clear();
-      AppendTransliteration(file.text, row.Name);
-      failure = CopyAndRecode(file, source, row.Name, row);
+      AppendTransliteration(nameText_, row.Name);
+      failure = CopyAndRecode(name, nameText_, row.Name, row);
     } else {
-      row.Name = file.text;
-      failure = RecodeInPlace(source, file.text, row);
+      row.Name = nameText_;
+      failure = RecodeInPlace(sourcePath_, nameText_, row);
     }
     if (failure) {
-      failure->name = file.text;
+      failure->name = nameText_;
       sink_.FileFailed(*failure);
     } else {
       sink_.AddRow(row);
     }
   }
 
-  StepFailure RecodeInPlace(const fs::path& path, const Text& sourceName, ListRow& row) {
-    std::unique_ptr<OpenFile> file;
-    if (auto error = fileSystem_.OpenForUpdate(path, file))
+  StepFailure RecodeInPlace(const NativeString& path, const Text& sourceName, ListRow& row) {
+    if (auto error = fileSystem_.OpenForUpdate(path, inPlaceFile_))
       return Failed(IsGone(error) ? FileFailureKind::Vanished : FileFailureKind::OpenFailed, error);
     bool wrote = false;
-    StepFailure failure = RecodeAndClose(*file, sourceName, options_.TagsFromNames, records_, row, wrote);
+    StepFailure failure = RecodeAndClose(*inPlaceFile_, sourceName, options_.TagsFromNames, row, wrote);
     wroteAnything_ = wroteAnything_ || wrote;
     return failure;
   }
@@ -184,41 +193,40 @@ class Run {
   // The copy is made and recoded under a temporary name and takes its own
   // name only when it is complete, so a failure leaves no partial file and
   // keeps an earlier file of that name.
-  StepFailure CopyAndRecode(const SourceFile& file, const fs::path& source, const Text& newText, ListRow& row) {
-    const fs::path newName = TextToName(newText);
-    const fs::path target = JoinPath(options_.OutputFolder, newName);
+  StepFailure CopyAndRecode(NativeNameView name, const Text& text, const Text& newText, ListRow& row) {
+    TextToName(newText, newName_);
+    JoinPath(options_.OutputFolder.native(), newName_, targetPath_);
     // A copy onto itself (the output folder is the source folder, or leads to
     // it, and the name has no Russian letters) is no copy: the file is
     // recoded where it is.
-    if (fileSystem_.SameFile(source, target)) return RecodeInPlace(source, file.text, row);
-    if (WouldReplaceSource(file, newName, target))
+    if (fileSystem_.SameFile(sourcePath_, targetPath_)) return RecodeInPlace(sourcePath_, text, row);
+    if (WouldReplaceSource(name))
       return Failed(FileFailureKind::WouldReplaceSource, std::make_error_code(std::errc::file_exists));
 
-    fs::path temporary;
     std::unique_ptr<OpenFile> copy;
     wroteAnything_ = true;
-    if (auto error = fileSystem_.CopyToTemporary(source, options_.OutputFolder, temporary, copy))
+    if (auto error = fileSystem_.CopyToTemporary(sourcePath_, options_.OutputFolder, temporary_, copy))
       return Failed(CopyFailureKind(error), error);
     bool wrote = false;
-    StepFailure failure = RecodeAndClose(*copy, file.text, options_.TagsFromNames, records_, row, wrote);
+    StepFailure failure = RecodeAndClose(*copy, text, options_.TagsFromNames, row, wrote);
     if (failure) {
       // The temporary copy is removed below, so a failed close means the copy
       // is simply not made, and what its closing left undone does not matter.
       if (failure->kind == FileFailureKind::CloseFailed || failure->kind == FileFailureKind::CloseFailedNothingWritten)
         failure->kind = FileFailureKind::CopyFailed;
       failure->closeError = {};
-    } else if (auto error = fileSystem_.Replace(temporary, target)) {
+    } else if (auto error = fileSystem_.Replace(temporary_, targetPath_)) {
       failure = Failed(error == std::errc::filename_too_long ? FileFailureKind::NameTooLong : FileFailureKind::CopyFailed,
                        error);
     } else {
-      if (intoSourceFolder_) madeByRun_.push_back(newName);
+      if (intoSourceFolder_) madeByRun_.push_back(newName_);
       return std::nullopt;
     }
     // Undoing inside the temporary copy does not matter once it is gone; a
     // copy that is gone already left nothing behind.
-    failure->undoError = fileSystem_.Remove(temporary);
+    failure->undoError = fileSystem_.Remove(temporary_);
     if (failure->undoError == std::errc::no_such_file_or_directory) failure->undoError = {};
-    if (failure->undoError) failure->leftover = temporary;
+    if (failure->undoError) failure->leftover = temporary_;
     return failure;
   }
 
@@ -227,10 +235,10 @@ class Run {
   // rather than compared, since on a file system that folds case «GARA.mp3»
   // is «Gara.mp3», and some of them (FUSE, network shares) give each
   // spelling an identity of its own, so that SameFile cannot tell.
-  bool WouldReplaceSource(const SourceFile& file, const fs::path& newName, const fs::path& target) {
-    if (!intoSourceFolder_ || newName == file.name) return false;
-    if (std::find(madeByRun_.begin(), madeByRun_.end(), newName) != madeByRun_.end()) return false;
-    return fileSystem_.Exists(target);
+  bool WouldReplaceSource(NativeNameView name) {
+    if (!intoSourceFolder_ || newName_ == name) return false;
+    if (std::find(madeByRun_.begin(), madeByRun_.end(), newName_) != madeByRun_.end()) return false;
+    return fileSystem_.Exists(targetPath_);
   }
 
   // A copy that fails because its source is gone is told as such; with the
@@ -248,10 +256,18 @@ class Run {
   bool intoSourceFolder_ = false;
   // There, the names of the copies this run has made, which a later copy of
   // the same name may replace.
-  std::vector<fs::path> madeByRun_;
+  std::vector<NativeString> madeByRun_;
   bool wroteAnything_ = false;
-  TagRecords records_;
   ListRow row_;
+  // Per file, their storage reused: the name as text, the source's path, and
+  // in copy mode the copy's name, its path and its temporary path.
+  Text nameText_;
+  NativeString sourcePath_;
+  NativeString newName_;
+  NativeString targetPath_;
+  NativeString temporary_;
+  // Closed between files; the file layer may reuse it for the next one.
+  std::unique_ptr<OpenFile> inPlaceFile_;
 };
 
 }  // namespace

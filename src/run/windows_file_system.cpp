@@ -20,6 +20,8 @@
 
 #include "run/file_errors.h"
 #include "run/file_system.h"
+#include "run/name_folding.h"
+#include "translit/encoding.h"
 
 namespace zorvint {
 namespace {
@@ -75,6 +77,14 @@ class WindowsOpenFile final : public OpenFile {
  public:
   WindowsOpenFile(Handle handle, std::int64_t length, bool written)
       : handle_(std::move(handle)), length_(length), written_(written) {}
+
+  // Takes another open file in this one's place; the earlier handle, if it
+  // is still open, goes with the argument.
+  void Reopen(Handle handle, std::int64_t length, bool written) {
+    handle_ = std::move(handle);
+    length_ = length;
+    written_ = written;
+  }
 
   std::int64_t LengthWhenOpened() const override { return length_; }
 
@@ -136,7 +146,7 @@ class WindowsOpenFile final : public OpenFile {
 };
 
 // Opens what a path leads to, links followed, folders included.
-std::error_code OpenAnything(const fs::path& path, Handle& handle) {
+std::error_code OpenAnything(const NativeString& path, Handle& handle) {
   handle = Handle(::CreateFileW(path.c_str(), 0, kShareAll, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS,
                                 nullptr));
   if (!handle.valid()) return LastError();
@@ -159,9 +169,9 @@ std::error_code CheckRegular(HANDLE handle, BY_HANDLE_FILE_INFORMATION& info) {
 
 // Opens an existing ordinary file and refuses anything else once it is open,
 // so a name that changed since the listing is told as such.
-std::error_code OpenRegular(const fs::path& file, DWORD access, DWORD share, Handle& handle,
+std::error_code OpenRegular(const wchar_t* file, DWORD access, DWORD share, Handle& handle,
                             BY_HANDLE_FILE_INFORMATION& info) {
-  handle = Handle(::CreateFileW(file.c_str(), access, share, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  handle = Handle(::CreateFileW(file, access, share, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!handle.valid()) {
     const DWORD error = ::GetLastError();
     // A folder cannot be opened as a file, and Windows says only "access
@@ -191,10 +201,10 @@ bool IsRegularFile(const fs::path& path) {
 // Windows tells a name that does not fit a folder entry, or a path past the
 // classic length limit, as a file or path not found or an invalid name; this
 // tells it as a name too long, which is what it is.
-std::error_code NameError(DWORD error, const fs::path& path) {
+std::error_code NameError(DWORD error, const NativeString& path) {
   if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND || error == ERROR_INVALID_NAME ||
       error == ERROR_FILENAME_EXCED_RANGE) {
-    const std::wstring& text = path.native();
+    const std::wstring& text = path;
     const std::size_t nameStart = text.find_last_of(L"\\/") + 1;
     if (text.size() >= MAX_PATH || text.size() - nameStart > kMaxNameLength)
       return Win32Error(ERROR_FILENAME_EXCED_RANGE);
@@ -210,7 +220,7 @@ struct FileIdentity {
   friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
 };
 
-bool Identify(const fs::path& path, FileIdentity& identity) {
+bool Identify(const NativeString& path, FileIdentity& identity) {
   Handle handle;
   if (OpenAnything(path, handle)) return false;
   FILE_ID_INFO id;
@@ -240,8 +250,8 @@ class WindowsFileSystem final : public FileSystem {
     return {};
   }
 
-  std::error_code ListFiles(const fs::path& folder, std::vector<fs::path>& names) override {
-    names.clear();
+  std::error_code ListFiles(const fs::path& folder, NameList& names) override {
+    names.Clear();
     WIN32_FIND_DATAW entry;
     const HANDLE search = ::FindFirstFileExW(JoinPath(folder, L"*").c_str(), FindExInfoBasic, &entry,
                                              FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH);
@@ -252,7 +262,7 @@ class WindowsFileSystem final : public FileSystem {
       return Win32Error(error);
     }
     do {
-      if (IsListed(folder, entry)) names.emplace_back(entry.cFileName);
+      if (IsListed(folder, entry)) names.Add(entry.cFileName);
     } while (::FindNextFileW(search, &entry));
     const DWORD error = ::GetLastError();
     ::FindClose(search);
@@ -260,23 +270,27 @@ class WindowsFileSystem final : public FileSystem {
     return {};
   }
 
-  std::error_code OpenForUpdate(const fs::path& file, std::unique_ptr<OpenFile>& opened) override {
+  std::error_code OpenForUpdate(const NativeString& file, std::unique_ptr<OpenFile>& opened) override {
     Handle handle;
     BY_HANDLE_FILE_INFORMATION info;
     // Others may read the file meanwhile, but no one else writes it.
-    if (auto error = OpenRegular(file, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, handle, info)) return error;
-    opened = std::make_unique<WindowsOpenFile>(std::move(handle), LengthOf(info), false);
+    if (auto error = OpenRegular(file.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, handle, info))
+      return error;
+    if (auto* earlier = dynamic_cast<WindowsOpenFile*>(opened.get()))
+      earlier->Reopen(std::move(handle), LengthOf(info), false);
+    else
+      opened = std::make_unique<WindowsOpenFile>(std::move(handle), LengthOf(info), false);
     return {};
   }
 
   // CopyFileW copies the way the system does (on a share without the data
   // passing through this machine); then the copy is opened for its tag.
-  std::error_code CopyToTemporary(const fs::path& source, const fs::path& folder, fs::path& temporary,
+  std::error_code CopyToTemporary(const NativeString& source, const fs::path& folder, NativeString& temporary,
                                   std::unique_ptr<OpenFile>& opened) override {
     {
       Handle check;
       BY_HANDLE_FILE_INFORMATION info;
-      if (auto error = OpenRegular(source, FILE_READ_ATTRIBUTES, kShareAll, check, info)) return error;
+      if (auto error = OpenRegular(source.c_str(), FILE_READ_ATTRIBUTES, kShareAll, check, info)) return error;
     }
     if (auto error = CopyToNewName(source, folder, temporary)) return error;
 
@@ -290,7 +304,7 @@ class WindowsFileSystem final : public FileSystem {
       error = LastError();
     Handle handle;
     BY_HANDLE_FILE_INFORMATION info;
-    if (!error) error = OpenRegular(temporary, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, handle, info);
+    if (!error) error = OpenRegular(temporary.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, handle, info);
     if (error) {
       ::DeleteFileW(temporary.c_str());
       return error;
@@ -299,24 +313,24 @@ class WindowsFileSystem final : public FileSystem {
     return {};
   }
 
-  std::error_code Replace(const fs::path& from, const fs::path& to) override {
+  std::error_code Replace(const NativeString& from, const NativeString& to) override {
     // Write-through, so that the new name is on the device with the data.
     if (!::MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
       return NameError(::GetLastError(), to);
     return {};
   }
 
-  std::error_code Remove(const fs::path& file) override {
+  std::error_code Remove(const NativeString& file) override {
     if (!::DeleteFileW(file.c_str())) return LastError();
     return {};
   }
 
-  bool SameFile(const fs::path& first, const fs::path& second) override {
+  bool SameFile(const NativeString& first, const NativeString& second) override {
     FileIdentity a, b;
     return Identify(first, a) && Identify(second, b) && a == b;
   }
 
-  bool Exists(const fs::path& path) override { return ::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+  bool Exists(const NativeString& path) override { return ::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
   // Each written file was flushed as it was closed.
   std::error_code Flush(const fs::path&) override { return {}; }
@@ -335,10 +349,12 @@ class WindowsFileSystem final : public FileSystem {
 
   // The copy gets a name no one else uses: CopyFileW refuses to overwrite,
   // so a name that exists is only skipped.
-  std::error_code CopyToNewName(const fs::path& source, const fs::path& folder, fs::path& temporary) {
+  std::error_code CopyToNewName(const NativeString& source, const fs::path& folder, NativeString& temporary) {
     for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
-      temporary = JoinPath(folder, L".zorvint-" + std::to_wstring(::GetCurrentProcessId()) + L"-" +
-                                       std::to_wstring(nextTemporary_++) + L".part");
+      JoinPath(folder.native(),
+               L".zorvint-" + std::to_wstring(::GetCurrentProcessId()) + L"-" + std::to_wstring(nextTemporary_++) +
+                   L".part",
+               temporary);
       if (::CopyFileW(source.c_str(), temporary.c_str(), TRUE)) return {};
       const DWORD error = ::GetLastError();
       if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) {
@@ -363,10 +379,8 @@ std::unique_ptr<FileSystem> MakeNativeFileSystem() { return std::make_unique<Win
 // Windows does not check that a name is well-formed UTF-16: a surrogate
 // without its partner stays a character of its own, so the name comes back
 // unchanged from TextToName.
-Text NameToText(const fs::path& name) {
-  const std::wstring& units = name.native();
-  Text text;
-  text.reserve(units.size());
+void NameToText(NativeNameView units, Text& text) {
+  text.clear();
   for (std::size_t i = 0; i < units.size(); ++i) {
     const char32_t unit = static_cast<char16_t>(units[i]);
     const char32_t next = i + 1 < units.size() ? static_cast<char16_t>(units[i + 1]) : 0;
@@ -377,12 +391,43 @@ Text NameToText(const fs::path& name) {
       text.push_back(unit);
     }
   }
+}
+
+Text NameToText(const fs::path& name) {
+  Text text;
+  NameToText(name.native(), text);
   return text;
+}
+
+// As NameToText reads the name, without building its text.
+void AppendFoldedName(NativeNameView name, std::string& folded) {
+  const std::size_t start = folded.size();
+  folded.resize(start + name.size() * kMostFoldedBytesPerUnit);
+  char* out = folded.data() + start;
+  if (PutFoldedAscii(name, out)) {
+    folded.resize(static_cast<std::size_t>(out - folded.data()));
+    return;
+  }
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    char32_t code = static_cast<char16_t>(name[i]);
+    const char32_t next = i + 1 < name.size() ? static_cast<char16_t>(name[i + 1]) : 0;
+    if (IsHighSurrogate(code) && IsLowSurrogate(next)) {
+      code = 0x10000 + ((code - 0xD800) << 10) + (next - 0xDC00);
+      ++i;
+    }
+    out = PutUtf8(FoldCase(code), out);
+  }
+  folded.resize(static_cast<std::size_t>(out - folded.data()));
 }
 
 fs::path TextToName(const Text& text) {
   std::wstring units;
-  units.reserve(text.size());
+  TextToName(text, units);
+  return fs::path(std::move(units));
+}
+
+void TextToName(const Text& text, NativeString& units) {
+  units.clear();
   for (char32_t character : text) {
     if (character > 0x10FFFF) character = 0xFFFD;
     if (character >= 0x10000) {
@@ -392,7 +437,6 @@ fs::path TextToName(const Text& text) {
       units.push_back(static_cast<wchar_t>(character));
     }
   }
-  return fs::path(std::move(units));
 }
 
 }  // namespace zorvint

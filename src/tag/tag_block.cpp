@@ -7,12 +7,7 @@
 namespace zorvint {
 namespace {
 
-struct Field {
-  std::size_t offset, width;
-};
-constexpr Field kMarker{0, kMarkerWidth}, kTitle{3, kTextWidth}, kArtist{33, kTextWidth},
-    kAlbum{63, kTextWidth}, kYear{93, kYearWidth}, kComment{97, kTextWidth};
-constexpr std::size_t kGenreOffset = 127;
+using namespace id3v1;
 
 // Into the field's own storage, which a record's default fields already
 // have at the right width, so decoding a block allocates nothing.
@@ -68,10 +63,24 @@ TagBytes EncodeTag(const TagRecord& tag) {
   return bytes;
 }
 
-std::error_code ReadMarker(BlockFile& file, std::int64_t position, Text& marker) {
-  std::array<std::uint8_t, kMarkerWidth> bytes{};
+std::error_code ReadMarker(BlockFile& file, std::int64_t position, MarkerBytes& marker) {
   if (position < 1) return std::make_error_code(std::errc::invalid_argument);
-  if (auto error = file.ReadAt(ToOffset(position), bytes)) return error;
+  return file.ReadAt(ToOffset(position), marker);
+}
+
+std::error_code ReadTag(BlockFile& file, std::int64_t position, TagBytes& bytes) {
+  if (position < 1) return std::make_error_code(std::errc::invalid_argument);
+  return file.ReadAt(ToOffset(position), bytes);
+}
+
+std::error_code WriteTag(BlockFile& file, std::int64_t position, const TagBytes& bytes) {
+  if (position < 1) return std::make_error_code(std::errc::invalid_argument);
+  return file.WriteAt(ToOffset(position), bytes);
+}
+
+std::error_code ReadMarker(BlockFile& file, std::int64_t position, Text& marker) {
+  MarkerBytes bytes{};
+  if (auto error = ReadMarker(file, position, bytes)) return error;
   marker.clear();
   for (auto byte : bytes) marker.push_back(DecodeCp1251(byte));
   return {};
@@ -79,18 +88,17 @@ std::error_code ReadMarker(BlockFile& file, std::int64_t position, Text& marker)
 
 std::error_code ReadTag(BlockFile& file, std::int64_t position, TagRecord& tag) {
   TagBytes bytes{};
-  if (position < 1) return std::make_error_code(std::errc::invalid_argument);
-  if (auto error = file.ReadAt(ToOffset(position), bytes)) return error;
+  if (auto error = ReadTag(file, position, bytes)) return error;
   DecodeInto(bytes, tag);
   return {};
 }
 
 std::error_code WriteTag(BlockFile& file, std::int64_t position, const TagRecord& tag) {
-  if (position < 1) return std::make_error_code(std::errc::invalid_argument);
-  const TagBytes bytes = EncodeTag(tag);
-  return file.WriteAt(ToOffset(position), bytes);
+  return WriteTag(file, position, EncodeTag(tag));
 }
 
 bool IsTagMarker(const Text& marker) { return marker == U"TAG"; }
+
+bool IsTagMarker(const MarkerBytes& marker) { return marker == MarkerBytes{'T', 'A', 'G'}; }
 
 }  // namespace zorvint

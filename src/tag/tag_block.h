@@ -10,6 +10,17 @@
 namespace zorvint {
 
 using TagBytes = std::array<std::uint8_t, kTagBlockSize>;
+using MarkerBytes = std::array<std::uint8_t, kMarkerWidth>;
+
+namespace id3v1 {
+// ID3v1: "TAG" title[30] artist[30] album[30] year[4] comment[30] genre[1]
+struct Field {
+  std::size_t offset, width;
+};
+inline constexpr Field kMarker{0, kMarkerWidth}, kTitle{3, kTextWidth}, kArtist{33, kTextWidth},
+    kAlbum{63, kTextWidth}, kYear{93, kYearWidth}, kComment{97, kTextWidth};
+inline constexpr std::size_t kGenreOffset = 127;
+}  // namespace id3v1
 
 // The 1-based position of the block's first byte in a file of the given
 // length: length - 127. For a file shorter than a block it lies before the
@@ -26,7 +37,14 @@ std::error_code ReadMarker(BlockFile& file, std::int64_t position, Text& marker)
 std::error_code ReadTag(BlockFile& file, std::int64_t position, TagRecord& tag);
 std::error_code WriteTag(BlockFile& file, std::int64_t position, const TagRecord& tag);
 
+// The same on the block's bytes, for a run that never decodes a block it
+// does not have to.
+std::error_code ReadMarker(BlockFile& file, std::int64_t position, MarkerBytes& marker);
+std::error_code ReadTag(BlockFile& file, std::int64_t position, TagBytes& bytes);
+std::error_code WriteTag(BlockFile& file, std::int64_t position, const TagBytes& bytes);
+
 // Only exactly "TAG" marks a tag; «tag» or «TAg» do not.
 bool IsTagMarker(const Text& marker);
+bool IsTagMarker(const MarkerBytes& marker);
 
 }  // namespace zorvint

@@ -1,7 +1,10 @@
 #include "tag/tag_rules.h"
 
+#include <algorithm>
+#include <array>
 #include <vector>
 
+#include "translit/cp1251_transliteration.h"
 #include "translit/transliterate.h"
 
 namespace zorvint {
@@ -18,14 +21,30 @@ bool HasTrackNumber(const Text& comment) {
          comment[kTrackCommentWidth + 1] != U'\0';
 }
 
-// Transliterates the field's first width characters, cut back to width;
-// the rest of the field stays. scratch is the caller's, so that recoding a
-// whole tag allocates once.
-void RecodeFirst(Text& field, std::size_t width, Text& scratch) {
-  scratch.clear();
-  AppendTransliteration(std::u32string_view(field).substr(0, width), scratch);
-  scratch.resize(width, U' ');
-  field.replace(0, width, scratch);
+bool HasTrackNumber(const TagBytes& block) {
+  const std::size_t track = id3v1::kComment.offset + kTrackCommentWidth;
+  return block[track] == 0 && block[track + 1] != 0;
+}
+
+// Transliterates the first width bytes of the field at offset, cut back to
+// width. The bytes before the first one that changes stay. Each replacement
+// is copied at the longest replacement's length, which the buffer has room
+// for past the field's width, and only its own length counts.
+void RecodeFieldBytes(TagBytes& block, std::size_t offset, std::size_t width) {
+  std::uint8_t* const field = block.data() + offset;
+  const std::size_t first = static_cast<std::size_t>(std::find_if(field, field + width, [](std::uint8_t byte) {
+                                                       return kCp1251Transliteration[byte].changes;
+                                                     }) - field);
+  if (first == width) return;
+  std::array<std::uint8_t, kTextWidth + kLongestReplacement> out;
+  const std::size_t room = width - first;
+  std::size_t written = 0;
+  for (std::size_t read = first; written < room; ++read) {
+    const ByteReplacement& replacement = kCp1251Transliteration[field[read]];
+    std::copy_n(replacement.bytes.begin(), kLongestReplacement, out.begin() + written);
+    written += replacement.size;
+  }
+  std::copy_n(out.begin(), room, field + first);
 }
 
 // Removes leading and trailing U+0020 only; tabs and other white space stay.
@@ -56,10 +75,21 @@ void SetFixed(Text& field, std::u32string_view text) {
 }
 
 void RecodeTag(TagRecord& tag) {
-  Text scratch;
-  scratch.reserve(kTextWidth * 3);  // Щ, the longest replacement, is three letters
-  for (Text* field : {&tag.Title, &tag.Artist, &tag.Album, &tag.Year}) RecodeFirst(*field, field->size(), scratch);
-  RecodeFirst(tag.Comment, HasTrackNumber(tag.Comment) ? kTrackCommentWidth : tag.Comment.size(), scratch);
+  for (Text* field : {&tag.Title, &tag.Artist, &tag.Album, &tag.Year}) SetFixed(*field, ЗОРВИНТ(*field));
+  if (HasTrackNumber(tag.Comment)) {
+    Text text = tag.Comment.substr(0, kTrackCommentWidth);
+    SetFixed(text, ЗОРВИНТ(text));
+    tag.Comment.replace(0, kTrackCommentWidth, text);
+  } else {
+    SetFixed(tag.Comment, ЗОРВИНТ(tag.Comment));
+  }
+}
+
+void RecodeTagBlock(TagBytes& block) {
+  for (const id3v1::Field field : {id3v1::kTitle, id3v1::kArtist, id3v1::kAlbum, id3v1::kYear})
+    RecodeFieldBytes(block, field.offset, field.width);
+  RecodeFieldBytes(block, id3v1::kComment.offset,
+                   HasTrackNumber(block) ? kTrackCommentWidth : id3v1::kComment.width);
 }
 
 TagRecord TagFromFileName(const Text& fileName) {

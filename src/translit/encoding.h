@@ -3,6 +3,7 @@
 // Every conversion between bytes and characters lives here.
 
 #include <array>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -37,7 +38,7 @@ unsigned char EncodeOther(char32_t character);
 // code page leaves unassigned (0x98) becomes U+0098, so every byte value
 // comes back unchanged when encoded again. The single-character forms are
 // inline: a tag block converts 128 of them at a time.
-inline char32_t DecodeCp1251(unsigned char byte) {
+constexpr char32_t DecodeCp1251(unsigned char byte) {
   if (byte < 0x80) return byte;
   if (byte >= 0xC0) return cp1251::kFirstRussian + (byte - 0xC0);
   return cp1251::kHigh[byte - 0x80];
@@ -57,6 +58,60 @@ std::string EncodeCp1251(const Text& text);
 // are invalid.
 std::optional<Text> DecodeUtf8(std::string_view bytes);
 std::string EncodeUtf8(const Text& text);
+
+// The character whose UTF-8 starts at bytes[at], and how many bytes it
+// takes; a length of 0 when the bytes there are no valid UTF-8. Inline for
+// the loops over every name of a folder.
+struct Utf8Character {
+  char32_t code;
+  std::size_t length;
+};
+inline Utf8Character DecodeUtf8At(std::string_view bytes, std::size_t at) {
+  const auto lead = static_cast<unsigned char>(bytes[at]);
+  if (lead < 0x80) return {lead, 1};
+  std::size_t length;
+  char32_t code;
+  char32_t smallest;
+  if ((lead & 0xE0) == 0xC0) {
+    length = 2, code = lead & 0x1F, smallest = 0x80;
+  } else if ((lead & 0xF0) == 0xE0) {
+    length = 3, code = lead & 0x0F, smallest = 0x800;
+  } else if ((lead & 0xF8) == 0xF0) {
+    length = 4, code = lead & 0x07, smallest = 0x10000;
+  } else {
+    return {0, 0};
+  }
+  if (bytes.size() - at < length) return {0, 0};
+  for (std::size_t k = 1; k < length; ++k) {
+    const auto next = static_cast<unsigned char>(bytes[at + k]);
+    if ((next & 0xC0) != 0x80) return {0, 0};
+    code = (code << 6) | (next & 0x3F);
+  }
+  if (code < smallest || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return {0, 0};
+  return {code, length};
+}
+
+// Writes one character's UTF-8 (at most 4 bytes) at out and returns the end;
+// an invalid code point is written as U+FFFD.
+inline char* PutUtf8(char32_t code, char* out) {
+  if (code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) code = 0xFFFD;
+  if (code < 0x80) {
+    *out++ = static_cast<char>(code);
+  } else if (code < 0x800) {
+    *out++ = static_cast<char>(0xC0 | (code >> 6));
+    *out++ = static_cast<char>(0x80 | (code & 0x3F));
+  } else if (code < 0x10000) {
+    *out++ = static_cast<char>(0xE0 | (code >> 12));
+    *out++ = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    *out++ = static_cast<char>(0x80 | (code & 0x3F));
+  } else {
+    *out++ = static_cast<char>(0xF0 | (code >> 18));
+    *out++ = static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+    *out++ = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    *out++ = static_cast<char>(0x80 | (code & 0x3F));
+  }
+  return out;
+}
 
 // A file name's bytes as characters: UTF-8 when the bytes are valid UTF-8,
 // otherwise Windows-1251, as names copied from old Windows media are.

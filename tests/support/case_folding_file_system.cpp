@@ -25,21 +25,21 @@ fs::path CaseFoldingFileSystem::Resolve(const fs::path& path) {
   return path;
 }
 
-std::error_code CaseFoldingFileSystem::OpenForUpdate(const fs::path& file, std::unique_ptr<OpenFile>& opened) {
+std::error_code CaseFoldingFileSystem::OpenForUpdate(const NativeString& file, std::unique_ptr<OpenFile>& opened) {
   return real_.OpenForUpdate(Resolve(file), opened);
 }
 
-std::error_code CaseFoldingFileSystem::Replace(const fs::path& from, const fs::path& to) {
+std::error_code CaseFoldingFileSystem::Replace(const NativeString& from, const NativeString& to) {
   return real_.Replace(Resolve(from), Resolve(to));
 }
 
-std::error_code CaseFoldingFileSystem::Remove(const fs::path& file) { return real_.Remove(Resolve(file)); }
+std::error_code CaseFoldingFileSystem::Remove(const NativeString& file) { return real_.Remove(Resolve(file)); }
 
-bool CaseFoldingFileSystem::SameFile(const fs::path& first, const fs::path& second) {
-  if (first.filename() != second.filename()) return false;
+bool CaseFoldingFileSystem::SameFile(const NativeString& first, const NativeString& second) {
+  if (fs::path(first).filename() != fs::path(second).filename()) return false;
   return real_.SameFile(Resolve(first), Resolve(second));
 }
 
-bool CaseFoldingFileSystem::Exists(const fs::path& path) { return real_.Exists(Resolve(path)); }
+bool CaseFoldingFileSystem::Exists(const NativeString& path) { return real_.Exists(Resolve(path)); }
 
 }  // namespace zorvint::testing

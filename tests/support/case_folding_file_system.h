@@ -13,11 +13,11 @@ class CaseFoldingFileSystem final : public ForwardingFileSystem {
  public:
   using ForwardingFileSystem::ForwardingFileSystem;
 
-  std::error_code OpenForUpdate(const std::filesystem::path& file, std::unique_ptr<OpenFile>& opened) override;
-  std::error_code Replace(const std::filesystem::path& from, const std::filesystem::path& to) override;
-  std::error_code Remove(const std::filesystem::path& file) override;
-  bool SameFile(const std::filesystem::path& first, const std::filesystem::path& second) override;
-  bool Exists(const std::filesystem::path& path) override;
+  std::error_code OpenForUpdate(const NativeString& file, std::unique_ptr<OpenFile>& opened) override;
+  std::error_code Replace(const NativeString& from, const NativeString& to) override;
+  std::error_code Remove(const NativeString& file) override;
+  bool SameFile(const NativeString& first, const NativeString& second) override;
+  bool Exists(const NativeString& path) override;
 
  private:
   // The path of the entry that the folded name leads to, or the path itself.

@@ -70,12 +70,12 @@ std::error_code FaultyFileSystem::CheckFolder(const fs::path& folder) {
   return real_.CheckFolder(folder);
 }
 
-std::error_code FaultyFileSystem::ListFiles(const fs::path& folder, std::vector<fs::path>& names) {
+std::error_code FaultyFileSystem::ListFiles(const fs::path& folder, NameList& names) {
   if (Step("ListFiles")) return ErrorOf("ListFiles");
   return real_.ListFiles(folder, names);
 }
 
-std::error_code FaultyFileSystem::OpenForUpdate(const fs::path& file, std::unique_ptr<OpenFile>& opened) {
+std::error_code FaultyFileSystem::OpenForUpdate(const NativeString& file, std::unique_ptr<OpenFile>& opened) {
   if (Step("OpenForUpdate")) return ErrorOf("OpenForUpdate");
   std::unique_ptr<OpenFile> real;
   if (auto error = real_.OpenForUpdate(file, real)) return error;
@@ -83,8 +83,8 @@ std::error_code FaultyFileSystem::OpenForUpdate(const fs::path& file, std::uniqu
   return {};
 }
 
-std::error_code FaultyFileSystem::CopyToTemporary(const fs::path& source, const fs::path& folder,
-                                                  fs::path& temporary, std::unique_ptr<OpenFile>& opened) {
+std::error_code FaultyFileSystem::CopyToTemporary(const NativeString& source, const fs::path& folder,
+                                                  NativeString& temporary, std::unique_ptr<OpenFile>& opened) {
   if (Step("CopyToTemporary")) return ErrorOf("CopyToTemporary");
   std::unique_ptr<OpenFile> real;
   if (auto error = real_.CopyToTemporary(source, folder, temporary, real)) return error;
@@ -92,21 +92,21 @@ std::error_code FaultyFileSystem::CopyToTemporary(const fs::path& source, const 
   return {};
 }
 
-std::error_code FaultyFileSystem::Replace(const fs::path& from, const fs::path& to) {
+std::error_code FaultyFileSystem::Replace(const NativeString& from, const NativeString& to) {
   if (Step("Replace")) return ErrorOf("Replace");
   return real_.Replace(from, to);
 }
 
-std::error_code FaultyFileSystem::Remove(const fs::path& file) {
+std::error_code FaultyFileSystem::Remove(const NativeString& file) {
   if (Step("Remove")) return ErrorOf("Remove");
   return real_.Remove(file);
 }
 
-bool FaultyFileSystem::SameFile(const fs::path& first, const fs::path& second) {
+bool FaultyFileSystem::SameFile(const NativeString& first, const NativeString& second) {
   return real_.SameFile(first, second);
 }
 
-bool FaultyFileSystem::Exists(const fs::path& path) { return real_.Exists(path); }
+bool FaultyFileSystem::Exists(const NativeString& path) { return real_.Exists(path); }
 
 std::error_code FaultyFileSystem::Flush(const fs::path& folder) {
   if (Step("Flush")) return ErrorOf("Flush");

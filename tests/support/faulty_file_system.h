@@ -38,14 +38,14 @@ class FaultyFileSystem final : public FileSystem {
   const std::vector<std::string>& failedOperations() const { return failedOperations_; }
 
   std::error_code CheckFolder(const std::filesystem::path& folder) override;
-  std::error_code ListFiles(const std::filesystem::path& folder, std::vector<std::filesystem::path>& names) override;
-  std::error_code OpenForUpdate(const std::filesystem::path& file, std::unique_ptr<OpenFile>& opened) override;
-  std::error_code CopyToTemporary(const std::filesystem::path& source, const std::filesystem::path& folder,
-                                  std::filesystem::path& temporary, std::unique_ptr<OpenFile>& opened) override;
-  std::error_code Replace(const std::filesystem::path& from, const std::filesystem::path& to) override;
-  std::error_code Remove(const std::filesystem::path& file) override;
-  bool SameFile(const std::filesystem::path& first, const std::filesystem::path& second) override;
-  bool Exists(const std::filesystem::path& path) override;
+  std::error_code ListFiles(const std::filesystem::path& folder, NameList& names) override;
+  std::error_code OpenForUpdate(const NativeString& file, std::unique_ptr<OpenFile>& opened) override;
+  std::error_code CopyToTemporary(const NativeString& source, const std::filesystem::path& folder,
+                                  NativeString& temporary, std::unique_ptr<OpenFile>& opened) override;
+  std::error_code Replace(const NativeString& from, const NativeString& to) override;
+  std::error_code Remove(const NativeString& file) override;
+  bool SameFile(const NativeString& first, const NativeString& second) override;
+  bool Exists(const NativeString& path) override;
   std::error_code Flush(const std::filesystem::path& folder) override;
 
   // True when this operation is the one to fail.

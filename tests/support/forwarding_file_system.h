@@ -11,24 +11,24 @@ class ForwardingFileSystem : public FileSystem {
   explicit ForwardingFileSystem(FileSystem& real) : real_(real) {}
 
   std::error_code CheckFolder(const std::filesystem::path& folder) override { return real_.CheckFolder(folder); }
-  std::error_code ListFiles(const std::filesystem::path& folder, std::vector<std::filesystem::path>& names) override {
+  std::error_code ListFiles(const std::filesystem::path& folder, NameList& names) override {
     return real_.ListFiles(folder, names);
   }
-  std::error_code OpenForUpdate(const std::filesystem::path& file, std::unique_ptr<OpenFile>& opened) override {
+  std::error_code OpenForUpdate(const NativeString& file, std::unique_ptr<OpenFile>& opened) override {
     return real_.OpenForUpdate(file, opened);
   }
-  std::error_code CopyToTemporary(const std::filesystem::path& source, const std::filesystem::path& folder,
-                                  std::filesystem::path& temporary, std::unique_ptr<OpenFile>& opened) override {
+  std::error_code CopyToTemporary(const NativeString& source, const std::filesystem::path& folder,
+                                  NativeString& temporary, std::unique_ptr<OpenFile>& opened) override {
     return real_.CopyToTemporary(source, folder, temporary, opened);
   }
-  std::error_code Replace(const std::filesystem::path& from, const std::filesystem::path& to) override {
+  std::error_code Replace(const NativeString& from, const NativeString& to) override {
     return real_.Replace(from, to);
   }
-  std::error_code Remove(const std::filesystem::path& file) override { return real_.Remove(file); }
-  bool SameFile(const std::filesystem::path& first, const std::filesystem::path& second) override {
+  std::error_code Remove(const NativeString& file) override { return real_.Remove(file); }
+  bool SameFile(const NativeString& first, const NativeString& second) override {
     return real_.SameFile(first, second);
   }
-  bool Exists(const std::filesystem::path& path) override { return real_.Exists(path); }
+  bool Exists(const NativeString& path) override { return real_.Exists(path); }
   std::error_code Flush(const std::filesystem::path& folder) override { return real_.Flush(folder); }
 
  protected:

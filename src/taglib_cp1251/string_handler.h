@@ -1,8 +1,8 @@
 #pragma once
 
 // Lets TagLib read and write ID3v1 text as Windows-1251, through the
-// program's own conversions. Used by the real-MP3 test and the benchmark's
-// TagLib peer.
+// program's own conversions: how the real-MP3 test and the benchmark's
+// TagLib peer read and write the tags they compare with the run's.
 
 #include <taglib/id3v1tag.h>
 #include <taglib/tbytevector.h>
@@ -12,7 +12,7 @@
 
 #include "translit/encoding.h"
 
-namespace zorvint::testing {
+namespace zorvint {
 
 class Cp1251StringHandler final : public TagLib::ID3v1::StringHandler {
  public:
@@ -28,4 +28,4 @@ class Cp1251StringHandler final : public TagLib::ID3v1::StringHandler {
   }
 };
 
-}  // namespace zorvint::testing
+}  // namespace zorvint

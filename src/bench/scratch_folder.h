@@ -1,0 +1,25 @@
+#pragma once
+
+#include <filesystem>
+
+namespace zorvint::bench {
+
+// A fresh folder for the corpus, removed with everything in it at the end.
+class ScratchFolder {
+ public:
+  // Under parent, or under the system's temporary folder if it is empty.
+  explicit ScratchFolder(const std::filesystem::path& parent);
+  ~ScratchFolder();
+  ScratchFolder(const ScratchFolder&) = delete;
+  ScratchFolder& operator=(const ScratchFolder&) = delete;
+
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+// Removes every file of folder, which holds no folders.
+void EmptyFolder(const std::filesystem::path& folder);
+
+}  // namespace zorvint::bench
