@@ -75,7 +75,7 @@ TEST(WindowRulesTest, AGrayedBoxIsCheckedByAClickAndThenToggles) {
 TEST(ControlsTest, TableIsWhole) {
   std::set<std::string_view> seen{kWindowName};
   int tabIndex = 0;
-  for (const ControlSpec& control : Controls()) {
+  for (const DesignedControl& control : Controls()) {
     SCOPED_TRACE(std::string(control.name));
     EXPECT_TRUE(seen.insert(control.name).second);
     EXPECT_TRUE(seen.contains(control.container));

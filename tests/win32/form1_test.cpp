@@ -254,7 +254,7 @@ TEST(Win32Form1, TabOrder) {
   for (std::size_t step = 0; step < expected.size(); ++step) {
     at = GetNextDlgTabItem(harness.window().Handle(), at, FALSE);
     std::string name = "?";
-    for (const zorvint::ControlSpec& control : zorvint::Controls())
+    for (const zorvint::DesignedControl& control : zorvint::Controls())
       if (harness.Control(control.name) == at) name = control.name;
     visited.push_back(name);
   }

@@ -9,7 +9,7 @@ namespace {
 
 using enum ControlKind;
 
-constexpr ControlSpec kControls[] = {
+constexpr DesignedControl kControls[] = {
     {"Command1", "Form1", PushButton, {270, 45, 243, 29}, 0, "Перекодировать"},
     {"Text1", "Form1", TextField, {269, 17, 211, 21}, 1, "E:\\Зорвинт"},
     {"Command2", "Form1", PushButton, {483, 17, 29, 21}, 2, "..."},
@@ -32,17 +32,17 @@ constexpr ControlSpec kControls[] = {
 
 }  // namespace
 
-std::span<const ControlSpec> Controls() { return kControls; }
+std::span<const DesignedControl> Controls() { return kControls; }
 
-const ControlSpec& Control(std::string_view name) {
-  for (const ControlSpec& control : kControls)
+const DesignedControl& Control(std::string_view name) {
+  for (const DesignedControl& control : kControls)
     if (control.name == name) return control;
   throw std::out_of_range("no control named " + std::string(name));
 }
 
 std::string_view SiteAddress() { return kSiteAddress; }
 
-std::string CaptionText(const ControlSpec& control) {
+std::string CaptionText(const DesignedControl& control) {
   return control.name == "Label3" ? SiteLabelText() : std::string(control.caption);
 }
 

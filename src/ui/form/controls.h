@@ -26,7 +26,7 @@ enum class CheckState { Unchecked = 0, Checked = 1, Grayed = 2 };
 
 enum class ControlKind { GroupBox, CheckBox, OptionButton, Label, TextField, PushButton, ReportList };
 
-struct ControlSpec {
+struct DesignedControl {
   std::string_view name;
   std::string_view container;
   ControlKind kind;
@@ -44,9 +44,9 @@ inline constexpr std::string_view kWindowCaption = "Зорвинт V1.1 beta";
 inline constexpr Size kClientSize{523, 337};
 
 // In tab-index order.
-std::span<const ControlSpec> Controls();
+std::span<const DesignedControl> Controls();
 // Throws std::out_of_range for a name not in the table.
-const ControlSpec& Control(std::string_view name);
+const DesignedControl& Control(std::string_view name);
 
 inline constexpr std::string_view kColumnCaptions[] = {"Файл", "Title", "Artist", "Album"};
 
@@ -58,7 +58,7 @@ inline constexpr Colour kFailedRowColour{0xB0, 0x00, 0x00};
 
 // The caption a window shows: the table's, but for Label3, whose text is
 // "Сайт: " and the address the program was built with.
-std::string CaptionText(const ControlSpec& control);
+std::string CaptionText(const DesignedControl& control);
 std::string SiteLabelText();
 std::string_view SiteAddress();
 // The address as a browser takes it typed: one without a scheme is a web

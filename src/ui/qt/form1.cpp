@@ -24,20 +24,20 @@ namespace {
 
 QRect ToQRect(const Rect& place) { return {place.left, place.top, place.width, place.height}; }
 
-QWidget* CreateControl(const ControlSpec& spec, QWidget* container) {
-  const QString caption = ToQString(CaptionText(spec));
-  switch (spec.kind) {
+QWidget* CreateControl(const DesignedControl& designed, QWidget* container) {
+  const QString caption = ToQString(CaptionText(designed));
+  switch (designed.kind) {
     case ControlKind::GroupBox:
       return new QGroupBox(caption, container);
     case ControlKind::CheckBox: {
       auto* box = new WrappedCheckBox(caption, container);
-      box->setCheckState(ToQtCheckState(spec.state));
+      box->setCheckState(ToQtCheckState(designed.state));
       return box;
     }
     case ControlKind::OptionButton: {
       auto* option = new WrappedRadioButton(caption, container);
-      option->setProperty("index", spec.arrayIndex);
-      option->setChecked(spec.state == CheckState::Checked);
+      option->setProperty("index", designed.arrayIndex);
+      option->setChecked(designed.state == CheckState::Checked);
       return option;
     }
     case ControlKind::Label:
@@ -77,16 +77,16 @@ Form1::~Form1() = default;
 // its top-left corner, takes the size of its text and shows its container's
 // background.
 void Form1::CreateControls() {
-  for (const ControlSpec& spec : Controls()) {
-    QWidget* container = spec.container == kWindowName ? this : Find<QWidget>(spec.container);
-    QWidget* control = CreateControl(spec, container);
-    control->setObjectName(QString::fromUtf8(spec.name));
-    if (spec.kind == ControlKind::Label) {
+  for (const DesignedControl& designed : Controls()) {
+    QWidget* container = designed.container == kWindowName ? this : Find<QWidget>(designed.container);
+    QWidget* control = CreateControl(designed, container);
+    control->setObjectName(QString::fromUtf8(designed.name));
+    if (designed.kind == ControlKind::Label) {
       control->setAutoFillBackground(false);
-      control->move(spec.place.left, spec.place.top);
+      control->move(designed.place.left, designed.place.top);
       control->adjustSize();
     } else {
-      control->setGeometry(ToQRect(spec.place));
+      control->setGeometry(ToQRect(designed.place));
     }
   }
   frame2_ = Find<QGroupBox>("Frame2");
@@ -106,9 +106,9 @@ void Form1::CreateControls() {
 // In the designed tab order; frames and labels take no focus.
 void Form1::SetTabOrder() {
   QWidget* previous = nullptr;
-  for (const ControlSpec& spec : Controls()) {
-    if (spec.kind == ControlKind::GroupBox || spec.kind == ControlKind::Label) continue;
-    QWidget* control = Find<QWidget>(spec.name);
+  for (const DesignedControl& designed : Controls()) {
+    if (designed.kind == ControlKind::GroupBox || designed.kind == ControlKind::Label) continue;
+    QWidget* control = Find<QWidget>(designed.name);
     if (previous) QWidget::setTabOrder(previous, control);
     previous = control;
   }

@@ -198,32 +198,32 @@ void Form1::CreateControls() {
   const auto controls = Controls();
   controls_.assign(controls.size(), nullptr);
   for (std::size_t k = 0; k < controls.size(); ++k) {
-    const ControlSpec& spec = controls[k];
-    const ControlClass windowClass = ClassFor(spec.kind);
-    HWND container = spec.container == kWindowName ? window_ : Control(spec.container);
-    const Rect& place = spec.place;
-    HWND control = CreateWindowExW(windowClass.extendedStyle, windowClass.name, Wide(CaptionText(spec)).c_str(),
+    const DesignedControl& designed = controls[k];
+    const ControlClass windowClass = ClassFor(designed.kind);
+    HWND container = designed.container == kWindowName ? window_ : Control(designed.container);
+    const Rect& place = designed.place;
+    HWND control = CreateWindowExW(windowClass.extendedStyle, windowClass.name, Wide(CaptionText(designed)).c_str(),
                                    WS_CHILD | WS_VISIBLE | windowClass.style, place.left, place.top, place.width,
                                    place.height, container,
                                    reinterpret_cast<HMENU>(static_cast<INT_PTR>(kFirstControlId + k)),
                                    GetModuleHandleW(nullptr), nullptr);
     controls_[k] = control;
     SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
-    switch (spec.kind) {
+    switch (designed.kind) {
       case ControlKind::GroupBox:
         MakeContainer(control);
         break;
       case ControlKind::CheckBox:
       case ControlKind::OptionButton:
-        SendMessageW(control, BM_SETCHECK, ToButtonState(spec.state), 0);
+        SendMessageW(control, BM_SETCHECK, ToButtonState(designed.state), 0);
         break;
       case ControlKind::Label:
-        SizeLabel(control, spec);
+        SizeLabel(control, designed);
         break;
       default:
         break;
     }
-    if (spec.arrayIndex >= 0) SetPropW(control, L"index", reinterpret_cast<HANDLE>(static_cast<INT_PTR>(spec.arrayIndex)));
+    if (designed.arrayIndex >= 0) SetPropW(control, L"index", reinterpret_cast<HANDLE>(static_cast<INT_PTR>(designed.arrayIndex)));
   }
   HWND list = Control("ListView1");
   ListView_SetExtendedListViewStyle(list, LVS_EX_FULLROWSELECT | LVS_EX_INFOTIP | LVS_EX_LABELTIP);
@@ -233,17 +233,17 @@ void Form1::CreateControls() {
   ListView_SetImageList(list, rowIcons_, LVSIL_SMALL);
 }
 
-void Form1::SizeLabel(HWND label, const ControlSpec& spec) {
+void Form1::SizeLabel(HWND label, const DesignedControl& designed) {
   HDC dc = GetDC(label);
   HGDIOBJ previous = SelectObject(dc, font_);
-  const std::wstring text = Wide(CaptionText(spec));
+  const std::wstring text = Wide(CaptionText(designed));
   SIZE size{};
   GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
   TEXTMETRICW metrics{};
   GetTextMetricsW(dc, &metrics);
   SelectObject(dc, previous);
   ReleaseDC(label, dc);
-  SetWindowPos(label, nullptr, spec.place.left, spec.place.top, size.cx + kLabelOverhang, metrics.tmHeight,
+  SetWindowPos(label, nullptr, designed.place.left, designed.place.top, size.cx + kLabelOverhang, metrics.tmHeight,
                SWP_NOZORDER | SWP_NOACTIVATE);
 }
 

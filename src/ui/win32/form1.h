@@ -77,7 +77,7 @@ class Form1 : public RunSink {
   void OnClose();
 
   void CreateControls();
-  void SizeLabel(HWND label, const ControlSpec& spec);
+  void SizeLabel(HWND label, const DesignedControl& designed);
   void AddColumns();
   LRESULT ListCustomDraw(NMLVCUSTOMDRAW& draw);
 
