@@ -80,8 +80,6 @@ TEST_F(FolderChooserTest, GivesTheChosenFolderWithoutATrailingSeparator) {
   EXPECT_EQ(Choose(L"C:\\", IDOK), L"C:\\");
 }
 
-TEST_F(FolderChooserTest, CancelGivesAnEmptyText) {
-  EXPECT_EQ(Choose(L"C:\\", IDCANCEL), L"");
-}
+TEST_F(FolderChooserTest, CancelGivesAnEmptyText) { EXPECT_EQ(Choose(L"C:\\", IDCANCEL), L""); }
 
 }  // namespace

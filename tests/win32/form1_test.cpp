@@ -61,8 +61,8 @@ TEST(Win32Form1, DesignedPlaces) {
     SCOPED_TRACE(row.name);
     HWND control = harness.Control(row.name);
     ASSERT_NE(control, nullptr);
-    const HWND container = std::string_view(row.container) == "Form1" ? harness.window().Handle()
-                                                                      : harness.Control(row.container);
+    const HWND container =
+        std::string_view(row.container) == "Form1" ? harness.window().Handle() : harness.Control(row.container);
     EXPECT_EQ(GetParent(control), container);
     EXPECT_EQ(PlaceInParent(control), row.place);
   }
@@ -153,8 +153,7 @@ TEST(Win32Form1, Texts) {
   HGDIOBJ previous = SelectObject(dc, bitmap);
   ASSERT_TRUE(DrawIconEx(dc, 0, 0, icon, 32, 32, 0, nullptr, DI_NORMAL));
   const auto* pixels = static_cast<const std::uint32_t*>(bits);
-  EXPECT_GT(std::count_if(pixels, pixels + 32 * 32, [](std::uint32_t pixel) { return (pixel & 0xFFFFFF) != 0; }),
-            100);
+  EXPECT_GT(std::count_if(pixels, pixels + 32 * 32, [](std::uint32_t pixel) { return (pixel & 0xFFFFFF) != 0; }), 100);
   SelectObject(dc, previous);
   DeleteObject(bitmap);
   DeleteDC(dc);

@@ -3,21 +3,22 @@
 #include <commctrl.h>
 
 WindowHarness::WindowHarness(zorvint::RunFeedback::Clock clock)
-    : window_(
-          {
-              .chooseFolder =
-                  [this](HWND owner) {
-                    chooserOwners.push_back(owner);
-                    if (chooserAnswers.empty()) return std::wstring();
-                    std::wstring answer = chooserAnswers.front();
-                    chooserAnswers.pop_front();
-                    return answer;
-                  },
-              .openAddress = [this](HWND, const std::wstring& address) { openedAddresses.push_back(address); },
-              .showMessage = [this](HWND owner, zorvint::MessageKind kind,
-                                    const std::wstring& text) { messages.push_back({owner, kind, text}); },
-          },
-          std::move(clock)) {}
+    : window_({
+                  .chooseFolder =
+                      [this](HWND owner) {
+                        chooserOwners.push_back(owner);
+                        if (chooserAnswers.empty()) return std::wstring();
+                        std::wstring answer = chooserAnswers.front();
+                        chooserAnswers.pop_front();
+                        return answer;
+                      },
+                  .openAddress = [this](HWND, const std::wstring& address) { openedAddresses.push_back(address); },
+                  .showMessage =
+                      [this](HWND owner, zorvint::MessageKind kind, const std::wstring& text) {
+                        messages.push_back({owner, kind, text});
+                      },
+              },
+              std::move(clock)) {}
 
 void WindowHarness::Click(std::string_view name) {
   SendMessageW(Control(name), BM_CLICK, 0, 0);

@@ -19,9 +19,9 @@ class RunFeedback {
   static constexpr long long kDialogDelay = 500;
 
   struct Step {
-    bool repaint = false;      // show the new rows, update the dialog, pump events
-    bool showDialog = false;   // the dialog is due now, for the first time
-    bool goOn = true;          // the run takes its next file
+    bool repaint = false;     // show the new rows, update the dialog, pump events
+    bool showDialog = false;  // the dialog is due now, for the first time
+    bool goOn = true;         // the run takes its next file
   };
 
   explicit RunFeedback(Clock clock = SteadyClock());

@@ -147,8 +147,9 @@ void Form1::Option1Click(int) { frame2_->show(); }
 
 void Form1::Command1Click() {
   if (session_) return;
-  const RecodeOptions options = OptionsFromFields(ToPath(text1_->text()), ToPath(text2_->text()),
-                                                  FromQtCheckState(check1_->checkState()), FromQtCheckState(check3_->checkState()));
+  const RecodeOptions options =
+      OptionsFromFields(ToPath(text1_->text()), ToPath(text2_->text()), FromQtCheckState(check1_->checkState()),
+                        FromQtCheckState(check3_->checkState()));
 
   failedFiles_ = 0;
   session_ = std::make_unique<RunSession>(*this);
@@ -157,7 +158,8 @@ void Form1::Command1Click() {
   const std::size_t filesInAll = session_->FilesInAll();
   session_.reset();
 
-  if (failedFiles_ > 0) services_.showMessage(this, MessageKind::Warning, ToQString(FailedFilesText(failedFiles_, filesInAll)));
+  if (failedFiles_ > 0)
+    services_.showMessage(this, MessageKind::Warning, ToQString(FailedFilesText(failedFiles_, filesInAll)));
   if (closeWhenRunEnds_) close();
 }
 

@@ -47,8 +47,7 @@ bool RunSession::InputBlocker::eventFilter(QObject* receiver, QEvent* event) {
   return static_cast<QWidget*>(receiver)->window() == &window_;
 }
 
-RunSession::RunSession(QWidget& window, Clock clock)
-    : window_(window), feedback_(std::move(clock)), blocker_(window) {
+RunSession::RunSession(QWidget& window, Clock clock) : window_(window), feedback_(std::move(clock)), blocker_(window) {
   QCoreApplication::instance()->installEventFilter(&blocker_);
 }
 

@@ -79,7 +79,9 @@ void WrappedCheckBox::paintEvent(QPaintEvent*) {
 
 bool WrappedCheckBox::hitButton(const QPoint& position) const { return rect().contains(position); }
 
-void WrappedCheckBox::nextCheckState() { setCheckState(ToQtCheckState(StateAfterClick(FromQtCheckState(checkState())))); }
+void WrappedCheckBox::nextCheckState() {
+  setCheckState(ToQtCheckState(StateAfterClick(FromQtCheckState(checkState()))));
+}
 
 WrappedRadioButton::WrappedRadioButton(const QString& caption, QWidget* parent) : QRadioButton(caption, parent) {}
 

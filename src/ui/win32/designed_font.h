@@ -10,7 +10,7 @@ namespace zorvint {
 // "MS Sans Serif". Where it has no Cyrillic letters a face of the same
 // widths stands in; Tahoma does not: it clips Option1's caption.
 inline constexpr const wchar_t* kDesignedFaces[] = {L"MS Sans Serif", L"Microsoft Sans Serif", L"Liberation Sans",
-                                                     L"Arial"};
+                                                    L"Arial"};
 inline constexpr int kDesignedPointSize = 8;
 
 // The first of kDesignedFaces with Cyrillic letters, at kDesignedPointSize;

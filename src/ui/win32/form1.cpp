@@ -108,7 +108,8 @@ void RegisterOnce(WNDPROC procedure) {
 
 Form1::Form1(WindowServices services, RunFeedback::Clock clock)
     : services_(std::move(services)), clock_(std::move(clock)) {
-  const INITCOMMONCONTROLSEX controls{sizeof controls, ICC_LISTVIEW_CLASSES | ICC_PROGRESS_CLASS | ICC_STANDARD_CLASSES};
+  const INITCOMMONCONTROLSEX controls{sizeof controls,
+                                      ICC_LISTVIEW_CLASSES | ICC_PROGRESS_CLASS | ICC_STANDARD_CLASSES};
   InitCommonControlsEx(&controls);
   RegisterOnce(Procedure);
   font_ = CreateDesignedFont();
@@ -202,11 +203,10 @@ void Form1::CreateControls() {
     const ControlClass windowClass = ClassFor(designed.kind);
     HWND container = designed.container == kWindowName ? window_ : Control(designed.container);
     const Rect& place = designed.place;
-    HWND control = CreateWindowExW(windowClass.extendedStyle, windowClass.name, Wide(CaptionText(designed)).c_str(),
-                                   WS_CHILD | WS_VISIBLE | windowClass.style, place.left, place.top, place.width,
-                                   place.height, container,
-                                   reinterpret_cast<HMENU>(static_cast<INT_PTR>(kFirstControlId + k)),
-                                   GetModuleHandleW(nullptr), nullptr);
+    HWND control = CreateWindowExW(
+        windowClass.extendedStyle, windowClass.name, Wide(CaptionText(designed)).c_str(),
+        WS_CHILD | WS_VISIBLE | windowClass.style, place.left, place.top, place.width, place.height, container,
+        reinterpret_cast<HMENU>(static_cast<INT_PTR>(kFirstControlId + k)), GetModuleHandleW(nullptr), nullptr);
     controls_[k] = control;
     SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
     switch (designed.kind) {
@@ -223,7 +223,8 @@ void Form1::CreateControls() {
       default:
         break;
     }
-    if (designed.arrayIndex >= 0) SetPropW(control, L"index", reinterpret_cast<HANDLE>(static_cast<INT_PTR>(designed.arrayIndex)));
+    if (designed.arrayIndex >= 0)
+      SetPropW(control, L"index", reinterpret_cast<HANDLE>(static_cast<INT_PTR>(designed.arrayIndex)));
   }
   HWND list = Control("ListView1");
   ListView_SetExtendedListViewStyle(list, LVS_EX_FULLROWSELECT | LVS_EX_INFOTIP | LVS_EX_LABELTIP);
@@ -313,7 +314,8 @@ LRESULT Form1::ListCustomDraw(NMLVCUSTOMDRAW& draw) {
     case CDDS_PREPAINT:
       return CDRF_NOTIFYITEMDRAW;
     case CDDS_ITEMPREPAINT:
-      if (draw.nmcd.dwItemSpec < rows_.size() && rows_[draw.nmcd.dwItemSpec].failed) draw.clrText = RGB(kFailedRowColour.red, kFailedRowColour.green, kFailedRowColour.blue);
+      if (draw.nmcd.dwItemSpec < rows_.size() && rows_[draw.nmcd.dwItemSpec].failed)
+        draw.clrText = RGB(kFailedRowColour.red, kFailedRowColour.green, kFailedRowColour.blue);
       return CDRF_DODEFAULT;
   }
   return CDRF_DODEFAULT;
@@ -417,7 +419,8 @@ void Form1::RunWith(const std::function<void()>& run) {
   const std::size_t filesInAll = feedback_->FilesInAll();
   feedback_.reset();
 
-  if (failedFiles_ > 0) services_.showMessage(window_, MessageKind::Warning, Wide(FailedFilesText(failedFiles_, filesInAll)));
+  if (failedFiles_ > 0)
+    services_.showMessage(window_, MessageKind::Warning, Wide(FailedFilesText(failedFiles_, filesInAll)));
   if (closeWhenRunEnds_) {
     DestroyWindow(window_);
     return;
@@ -453,7 +456,8 @@ bool Form1::Progress(std::size_t filesDone, std::size_t filesInAll) {
   const RunFeedback::Step step = feedback_->Progress(filesDone, filesInAll);
   if (!step.repaint) return step.goOn;
   ShowNewRows();
-  if (step.showDialog) progress_ = std::make_unique<ProgressWindow>(window_, font_, [this] {
+  if (step.showDialog)
+    progress_ = std::make_unique<ProgressWindow>(window_, font_, [this] {
       if (feedback_) feedback_->Stop();
     });
   if (progress_) progress_->Show(filesDone, filesInAll);
