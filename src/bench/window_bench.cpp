@@ -26,15 +26,6 @@
 namespace zorvint::bench {
 namespace {
 
-WindowServices QuietServices() {
-  return {
-      .chooseFolder = [](QWidget*) { return QString(); },
-      .openAddress = [](const QUrl&) {},
-      // A failure shows as missing rows, which the round's check reports.
-      .showMessage = [](QWidget*, MessageKind, const QString&) {},
-  };
-}
-
 template <typename Control>
 Control& Find(Form1& window, const char* name) {
   auto* control = window.findChild<Control*>(QString::fromLatin1(name));
@@ -44,6 +35,7 @@ Control& Find(Form1& window, const char* name) {
 
 // The window on the offscreen platform, with an empty list.
 std::unique_ptr<Form1> ShownWindow() {
+  // A failure shows as missing rows, which the round's check reports.
   auto window = std::make_unique<Form1>(QuietServices());
   window->show();
   if (!QTest::qWaitForWindowExposed(window.get())) throw std::runtime_error("the window was never shown");

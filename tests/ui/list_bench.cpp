@@ -13,7 +13,6 @@
 #include <cstdlib>
 #include <vector>
 
-#include "quiet_services.h"
 #include "ui/qt/designed_look.h"
 #include "ui/qt/form1.h"
 #include "ui/qt/report_list.h"
@@ -31,7 +30,7 @@ zorvint::ListRow Row(int k) {
 // Seconds per row for each tenth of the rows.
 std::vector<double> FillList(int rows, bool rowByRow) {
   const int slice = rows / 10;
-  zorvint::Form1 window(QuietServices());
+  zorvint::Form1 window(zorvint::QuietServices());
   window.show();
   if (!QTest::qWaitForWindowExposed(&window)) std::exit(1);
   auto* list = window.findChild<zorvint::ReportList*>(QStringLiteral("ListView1"));

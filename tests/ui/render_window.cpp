@@ -14,7 +14,6 @@
 #include <QTextStream>
 #include <cstdio>
 
-#include "quiet_services.h"
 #include "ui/qt/designed_look.h"
 #include "ui/qt/form1.h"
 #include "ui/qt/report_list.h"
@@ -48,7 +47,7 @@ int main(int argc, char* argv[]) {
   zorvint::ApplyDesignedLook(application);
   const QDir folder(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath());
 
-  zorvint::Form1 window(QuietServices());
+  zorvint::Form1 window(zorvint::QuietServices());
   window.show();
   if (!QTest::qWaitForWindowExposed(&window)) {
     std::fputs("the window was never shown\n", stderr);

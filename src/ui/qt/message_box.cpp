@@ -14,4 +14,12 @@ void ShowMessageBox(QWidget* owner, MessageKind kind, const QString& text) {
   box.exec();
 }
 
+WindowServices QuietServices() {
+  return {
+      .chooseFolder = [](QWidget*) { return QString(); },
+      .openAddress = [](const QUrl&) {},
+      .showMessage = [](QWidget*, MessageKind, const QString&) {},
+  };
+}
+
 }  // namespace zorvint

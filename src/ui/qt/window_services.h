@@ -22,6 +22,11 @@ struct WindowServices {
   std::function<void(QWidget* owner, MessageKind kind, const QString& text)> showMessage;
 };
 
+// Services that do nothing: the chooser answers no folder, no site opens,
+// messages go unseen. For programs that drive the window themselves (the
+// picture and benchmark programs).
+WindowServices QuietServices();
+
 // A message box owned by owner, titled like it, with a Russian "ОК" button.
 void ShowMessageBox(QWidget* owner, MessageKind kind, const QString& text);
 
