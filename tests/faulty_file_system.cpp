@@ -95,4 +95,22 @@ bool FaultyFileSystem::SameFile(const fs::path& first, const fs::path& second) {
   return real_.SameFile(first, second);
 }
 
+std::error_code FaultyFileSystem::ListFolders(const fs::path& folder, std::vector<fs::path>& names) {
+  if (Step("ListFolders")) return fault_.error;
+  return real_.ListFolders(folder, names);
+}
+
+std::error_code FaultyFileSystem::CreateFolder(const fs::path& folder) {
+  if (Step("CreateFolder")) return fault_.error;
+  return real_.CreateFolder(folder);
+}
+
+std::error_code FaultyFileSystem::OpenForReading(const fs::path& file, std::unique_ptr<OpenFile>& opened) {
+  if (Step("OpenForReading")) return fault_.error;
+  std::unique_ptr<OpenFile> real;
+  if (auto error = real_.OpenForReading(file, real)) return error;
+  opened = std::make_unique<FaultyOpenFile>(std::move(real), *this);
+  return {};
+}
+
 }  // namespace zorvint::testing

@@ -12,6 +12,7 @@
 
 #include "faulty_file_system.h"
 #include "recording_sink.h"
+#include "run/mp3_listing.h"
 #include "run/recode_run.h"
 #include "temp_folder.h"
 
@@ -70,7 +71,7 @@ TEST_F(RecodeRunTest, CopyModeRecodesTheCopyUnderItsNewNameAndLeavesTheSource) {
   EXPECT_EQ(FolderNames(output.path()), std::vector<std::string>{"Veter - Pesnya.mp3"});
   EXPECT_EQ(ReadFile(output / "Veter - Pesnya.mp3"), Concat(AudioBytes(3000), TagBlock("Pesnya", "Veter", "Album")));
   ASSERT_EQ(sink.rows.size(), 1u);
-  EXPECT_EQ(sink.rows[0], (ListRow{U"Veter - Pesnya.mp3", U"Pesnya", U"Veter", U"Album"}));
+  EXPECT_EQ(sink.rows[0], (ListRow{U"Veter - Pesnya.mp3", U"Pesnya", U"Veter", U"Album", TagOutcome::Recoded}));
   EXPECT_EQ(sink.copyGroup, std::vector<bool>{true});
   EXPECT_EQ(sink.progress, (std::vector<std::pair<std::size_t, std::size_t>>{{1, 1}}));
 }
@@ -83,7 +84,7 @@ TEST_F(RecodeRunTest, InPlaceChangesOnlyTheTagBlockAndKeepsTheName) {
   EXPECT_EQ(FolderNames(source.path()), std::vector<std::string>{kVeterPesnyaName});
   EXPECT_EQ(ReadFile(source / kVeterPesnyaName), Concat(AudioBytes(3000), TagBlock("Pesnya", "", "", "1998", "", 17)));
   ASSERT_EQ(sink.rows.size(), 1u);
-  EXPECT_EQ(sink.rows[0], (ListRow{U"Ветер - Песня.mp3", U"Pesnya", U"", U""}));
+  EXPECT_EQ(sink.rows[0], (ListRow{U"Ветер - Песня.mp3", U"Pesnya", U"", U"", TagOutcome::Recoded}));
   EXPECT_EQ(sink.copyGroup, std::vector<bool>{false});
 }
 
@@ -101,7 +102,7 @@ TEST_F(RecodeRunTest, ABuiltTagIsAppendedAndEveryEarlierByteKept) {
   std::copy(fields.begin(), fields.end(), expectedTag.begin() + 3);
   EXPECT_EQ(Bytes(after.end() - 128, after.end()), expectedTag);
   ASSERT_EQ(sink.rows.size(), 1u);
-  EXPECT_EQ(sink.rows[0], (ListRow{U"Ветер - Песня.mp3", Padded(U"Pesnya"), Padded(U"Veter"), Padded(U"")}));
+  EXPECT_EQ(sink.rows[0], (ListRow{U"Ветер - Песня.mp3", Padded(U"Pesnya"), Padded(U"Veter"), Padded(U""), TagOutcome::Built}));
 }
 
 TEST_F(RecodeRunTest, WithoutTagsFromNamesAFileWithoutATagKeepsEveryByte) {
@@ -113,7 +114,7 @@ TEST_F(RecodeRunTest, WithoutTagsFromNamesAFileWithoutATagKeepsEveryByte) {
     Run({source.path(), output.path(), copy, false});
     EXPECT_EQ(ReadFile(source / "song.mp3"), audio);
     ASSERT_EQ(sink.rows.size(), 1u);
-    EXPECT_EQ(sink.rows[0], (ListRow{U"song.mp3", U"", U"", U""}));
+    EXPECT_EQ(sink.rows[0], (ListRow{U"song.mp3", U"", U"", U"", TagOutcome::Untagged}));
   }
   EXPECT_EQ(ReadFile(output / "song.mp3"), audio);
 }
@@ -164,8 +165,15 @@ TEST_F(RecodeRunTest, ASecondRunChangesNothing) {
   EXPECT_EQ(ReadFile(source / kVeterPesnyaName), tagged);
   EXPECT_EQ(ReadFile(source / "untagged.mp3"), built);
   EXPECT_EQ(ModificationTime(source / "untagged.mp3"), before);
-  EXPECT_EQ(sink.rows.size(), 4u);
-  EXPECT_EQ(sink.rows[1], sink.rows[3]);
+  ASSERT_EQ(sink.rows.size(), 4u);
+  // The same rows, but each tag now recodes to itself.
+  EXPECT_EQ(sink.rows[0].Outcome, TagOutcome::Built);
+  EXPECT_EQ(sink.rows[1].Outcome, TagOutcome::Recoded);
+  for (std::size_t i : {0u, 1u}) {
+    ListRow again = sink.rows[i];
+    again.Outcome = TagOutcome::Unchanged;
+    EXPECT_EQ(sink.rows[i + 2], again);
+  }
 }
 
 // On Windows hidden files are marked by attributes: run_windows_test.cpp.
@@ -359,6 +367,21 @@ TEST_F(RecodeRunFaultTest, AShortWriteLeavesTheFileAsItWas) {
     EXPECT_EQ(FolderNames(output.path()), std::vector<std::string>{"a.mp3"});
     EXPECT_EQ(ReadFile(output / "a.mp3"), BytesOf("an earlier copy"));
   }
+}
+
+// Other lists of names (a tree's folders) are put in the listing's order by
+// ListedBefore; both must agree on every pair.
+TEST(ListedBefore, AgreesWithTheListingsOrder) {
+  std::vector<fs::path> names;
+  for (const char* name : {"b.mp3", "B.mp3", "a.mp3", "A.MP3", "Ёж.mp3", "ёж.mp3", "Еж.mp3", "я.mp3", "Я.mp3",
+                           "z.mp3", "_.mp3", "ab.mp3", "a b.mp3", "Ђ.mp3", "ђ.mp3"})
+    names.push_back(fs::path(std::u8string(reinterpret_cast<const char8_t*>(name))));
+  const std::vector<SourceFile> listed = SelectMp3Files(names);
+  std::vector<SourceFile> sorted = listed;
+  std::reverse(sorted.begin(), sorted.end());
+  std::sort(sorted.begin(), sorted.end(), ListedBefore);
+  ASSERT_EQ(sorted.size(), listed.size());
+  for (std::size_t i = 0; i < listed.size(); ++i) EXPECT_EQ(sorted[i].name, listed[i].name) << i;
 }
 
 }  // namespace

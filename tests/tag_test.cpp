@@ -159,6 +159,47 @@ TEST(RecodeTag, Blocks) {
   }
 }
 
+// A cut that takes only filler loses nothing a reader sees.
+TEST(RecodeTag, TellsTheFieldsThatLostText) {
+  const std::string pesnya = "\xCF\xE5\xF1\xED\xFF";  // «Песня»
+  struct Case {
+    const char* name;
+    std::string block;
+    std::vector<TagField> cut;
+  };
+  const Case kCases[] = {
+      {"growing into code-0 filler", Block(pesnya, "", "", "", "", 0), {}},
+      {"growing into space filler", Block(pesnya + std::string(25, ' '), "", "", "", "", 0), {}},
+      {"growing to exactly the width", Block(std::string(28, 'q') + "\xFF", "", "", "", "", 0), {}},  // «я»
+      {"a title past its width", Block(std::string(29, 'q') + "\xFF", "", "", "", "", 0), {TagField::Title}},
+      {"artist and album", Block("", std::string(11, '\xD9'), std::string(30, '\xF7'), "", "", 0),  // Щ, ч
+       {TagField::Artist, TagField::Album}},
+      {"a year of four characters", Block("", "", "", "\xD7" "199", "", 0), {TagField::Year}},  // Ч
+      {"a comment", Block("", "", "", "", std::string(30, '\xF7'), 0), {TagField::Comment}},
+      {"ID3v1.1: the 28 characters before the track number fit",
+       Block("", "", "", "", std::string(26, 'c') + "\xDF" + std::string("\0\x05", 2), 0), {}},  // «Я»
+      {"ID3v1.1: one more is cut",
+       Block("", "", "", "", std::string(27, 'c') + "\xDF" + std::string("\0\x05", 2), 0), {TagField::Comment}},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    TagRecord tag = DecodeTag(BlockOf(c.block));
+    TagFields expected;
+    for (TagField field : c.cut) expected.Add(field);
+    EXPECT_EQ(RecodeTag(tag), expected);
+  }
+}
+
+TEST(TagFromFileName, TellsTheFieldsTooShortForTheName) {
+  TagFields cut;
+  TagFromFileName(U"Щщщщщщщщщщ - Щщщщщщщщщщщ.mp3", cut);  // ten and eleven Щ
+  TagFields titleOnly;
+  titleOnly.Add(TagField::Title);
+  EXPECT_EQ(cut, titleOnly);
+  TagFromFileName(U"Щщщщщщщщщщ.mp3", cut);
+  EXPECT_TRUE(cut.empty());
+}
+
 TEST(TagFromFileName, Names) {
   struct Case {
     std::u32string_view name, artist, title;

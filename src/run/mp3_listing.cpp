@@ -72,4 +72,15 @@ std::vector<SourceFile> SelectMp3Files(const std::vector<std::filesystem::path>&
   return files;
 }
 
+bool ListedBefore(const SourceFile& first, const SourceFile& second) {
+  const auto folded = [](char32_t a, char32_t b) { return FoldCase(a) < FoldCase(b); };
+  if (std::lexicographical_compare(first.text.begin(), first.text.end(), second.text.begin(), second.text.end(),
+                                   folded))
+    return true;
+  if (std::lexicographical_compare(second.text.begin(), second.text.end(), first.text.begin(), first.text.end(),
+                                   folded))
+    return false;
+  return first.name.native() < second.name.native();
+}
+
 }  // namespace zorvint

@@ -20,4 +20,8 @@ bool IsMp3Name(const Text& name);
 // on many players the order files were copied in is the play order).
 std::vector<SourceFile> SelectMp3Files(const std::vector<std::filesystem::path>& names);
 
+// Whether first comes before second in that order, for other lists of names
+// (a tree's folders) that are to be taken in it too.
+bool ListedBefore(const SourceFile& first, const SourceFile& second);
+
 }  // namespace zorvint

@@ -60,18 +60,23 @@ StepResult RecodeWorkFile(OpenFile& file, const Text& sourceName, bool tagsFromN
     if (IsTagMarker(marker)) {
       if (auto error = ReadTag(file, position, tag)) return Failure{FileFailureKind::ReadFailed, error};
       records.asRead = tag;
-      RecodeTag(tag);
+      row.Cut = RecodeTag(tag);
       FillRow(row, tag);
       // An unchanged block is not written, so a second run changes nothing,
       // not even a modification time.
-      if (tag == records.asRead) return std::nullopt;
+      if (tag == records.asRead) {
+        row.Outcome = TagOutcome::Unchanged;
+        return std::nullopt;
+      }
+      row.Outcome = TagOutcome::Recoded;
       if (auto error = WriteTag(file, position, tag))
         return Failure{FileFailureKind::WriteFailed, error, WriteTag(file, position, records.asRead)};
       return std::nullopt;
     }
   }
   if (!tagsFromNames) return std::nullopt;
-  tag = TagFromFileName(sourceName);
+  tag = TagFromFileName(sourceName, row.Cut);
+  row.Outcome = TagOutcome::Built;
   FillRow(row, tag);
   if (auto error = WriteTag(file, length + 1, tag))
     return Failure{FileFailureKind::WriteFailed, error, file.Truncate(length)};
@@ -147,6 +152,8 @@ class Run {
     row.Title.clear();
     row.Artist.clear();
     row.Album.clear();
+    row.Outcome = TagOutcome::Untagged;
+    row.Cut = {};
     const fs::path source = JoinPath(options_.SourceFolder, file.name);
     StepResult result;
     if (options_.RecodeNames) {

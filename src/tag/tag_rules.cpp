@@ -1,5 +1,6 @@
 #include "tag/tag_rules.h"
 
+#include <utility>
 #include <vector>
 
 #include "translit/transliterate.h"
@@ -18,14 +19,29 @@ bool HasTrackNumber(const Text& comment) {
          comment[kTrackCommentWidth + 1] != U'\0';
 }
 
+// Whether text placed in a field of width loses what a reader sees: the
+// characters up to the first code 0, trailing spaces not counted.
+bool LosesText(std::u32string_view text, std::size_t width) {
+  text = text.substr(0, text.find(U'\0'));
+  const auto last = text.find_last_not_of(U' ');
+  return last != std::u32string_view::npos && last >= width;
+}
+
 // Transliterates the field's first width characters, cut back to width;
 // the rest of the field stays. scratch is the caller's, so that recoding a
-// whole tag allocates once.
-void RecodeFirst(Text& field, std::size_t width, Text& scratch) {
+// whole tag allocates once. Returns whether the cut lost text.
+bool RecodeFirst(Text& field, std::size_t width, Text& scratch) {
   scratch.clear();
   AppendTransliteration(std::u32string_view(field).substr(0, width), scratch);
+  const bool cut = LosesText(scratch, width);
   scratch.resize(width, U' ');
   field.replace(0, width, scratch);
+  return cut;
+}
+
+void SetFixedNoting(Text& field, std::u32string_view text, TagField name, TagFields& cut) {
+  if (LosesText(text, field.size())) cut.Add(name);
+  SetFixed(field, text);
 }
 
 // Removes leading and trailing U+0020 only; tabs and other white space stay.
@@ -55,24 +71,37 @@ void SetFixed(Text& field, std::u32string_view text) {
   field.resize(width, U' ');
 }
 
-void RecodeTag(TagRecord& tag) {
+TagFields RecodeTag(TagRecord& tag) {
   Text scratch;
   scratch.reserve(kTextWidth * 3);  // Щ, the longest replacement, is three letters
-  for (Text* field : {&tag.Title, &tag.Artist, &tag.Album, &tag.Year}) RecodeFirst(*field, field->size(), scratch);
-  RecodeFirst(tag.Comment, HasTrackNumber(tag.Comment) ? kTrackCommentWidth : tag.Comment.size(), scratch);
+  TagFields cut;
+  const std::pair<Text*, TagField> fields[] = {
+      {&tag.Title, TagField::Title}, {&tag.Artist, TagField::Artist}, {&tag.Album, TagField::Album},
+      {&tag.Year, TagField::Year}};
+  for (const auto& [field, name] : fields)
+    if (RecodeFirst(*field, field->size(), scratch)) cut.Add(name);
+  if (RecodeFirst(tag.Comment, HasTrackNumber(tag.Comment) ? kTrackCommentWidth : tag.Comment.size(), scratch))
+    cut.Add(TagField::Comment);
+  return cut;
 }
 
 TagRecord TagFromFileName(const Text& fileName) {
+  TagFields cut;
+  return TagFromFileName(fileName, cut);
+}
+
+TagRecord TagFromFileName(const Text& fileName, TagFields& cut) {
+  cut = {};
   TagRecord tag;
   tag.Marker = U"TAG";
   const Text stem =
       fileName.size() > kExtensionLength ? fileName.substr(0, fileName.size() - kExtensionLength) : Text{};
   if (stem.find(U'-') != Text::npos) {
     const auto pieces = SplitAtHyphens(stem);
-    SetFixed(tag.Title, ЗОРВИНТ(Trim(pieces[1])));
-    SetFixed(tag.Artist, ЗОРВИНТ(Trim(pieces[0])));
+    SetFixedNoting(tag.Title, ЗОРВИНТ(Trim(pieces[1])), TagField::Title, cut);
+    SetFixedNoting(tag.Artist, ЗОРВИНТ(Trim(pieces[0])), TagField::Artist, cut);
   } else {
-    SetFixed(tag.Title, ЗОРВИНТ(Trim(stem)));
+    SetFixedNoting(tag.Title, ЗОРВИНТ(Trim(stem)), TagField::Title, cut);
   }
   // Album, Year and Comment keep their spaces and Genre its 0 from TagRecord.
   return tag;
