@@ -71,7 +71,8 @@ TEST_F(RecodeRunTest, CopyModeRecodesTheCopyUnderItsNewNameAndLeavesTheSource) {
   EXPECT_EQ(FolderNames(output.path()), std::vector<std::string>{"Veter - Pesnya.mp3"});
   EXPECT_EQ(ReadFile(output / "Veter - Pesnya.mp3"), Concat(AudioBytes(3000), TagBlock("Pesnya", "Veter", "Album")));
   ASSERT_EQ(sink.rows.size(), 1u);
-  EXPECT_EQ(sink.rows[0], (ListRow{U"Veter - Pesnya.mp3", U"Pesnya", U"Veter", U"Album", TagOutcome::Recoded}));
+  EXPECT_EQ(sink.rows[0], (ListRow{U"Veter - Pesnya.mp3", U"Pesnya", U"Veter", U"Album", TagOutcome::Recoded, {},
+                                     U"Ветер - Песня.mp3"}));
   EXPECT_EQ(sink.copyGroup, std::vector<bool>{true});
   EXPECT_EQ(sink.progress, (std::vector<std::pair<std::size_t, std::size_t>>{{1, 1}}));
 }
@@ -84,7 +85,8 @@ TEST_F(RecodeRunTest, InPlaceChangesOnlyTheTagBlockAndKeepsTheName) {
   EXPECT_EQ(FolderNames(source.path()), std::vector<std::string>{kVeterPesnyaName});
   EXPECT_EQ(ReadFile(source / kVeterPesnyaName), Concat(AudioBytes(3000), TagBlock("Pesnya", "", "", "1998", "", 17)));
   ASSERT_EQ(sink.rows.size(), 1u);
-  EXPECT_EQ(sink.rows[0], (ListRow{U"Ветер - Песня.mp3", U"Pesnya", U"", U"", TagOutcome::Recoded}));
+  EXPECT_EQ(sink.rows[0], (ListRow{U"Ветер - Песня.mp3", U"Pesnya", U"", U"", TagOutcome::Recoded, {},
+                                     U"Ветер - Песня.mp3"}));
   EXPECT_EQ(sink.copyGroup, std::vector<bool>{false});
 }
 
@@ -102,7 +104,8 @@ TEST_F(RecodeRunTest, ABuiltTagIsAppendedAndEveryEarlierByteKept) {
   std::copy(fields.begin(), fields.end(), expectedTag.begin() + 3);
   EXPECT_EQ(Bytes(after.end() - 128, after.end()), expectedTag);
   ASSERT_EQ(sink.rows.size(), 1u);
-  EXPECT_EQ(sink.rows[0], (ListRow{U"Ветер - Песня.mp3", Padded(U"Pesnya"), Padded(U"Veter"), Padded(U""), TagOutcome::Built}));
+  EXPECT_EQ(sink.rows[0], (ListRow{U"Ветер - Песня.mp3", Padded(U"Pesnya"), Padded(U"Veter"), Padded(U""), TagOutcome::Built, {},
+                                     U"Ветер - Песня.mp3"}));
 }
 
 TEST_F(RecodeRunTest, WithoutTagsFromNamesAFileWithoutATagKeepsEveryByte) {
@@ -114,7 +117,7 @@ TEST_F(RecodeRunTest, WithoutTagsFromNamesAFileWithoutATagKeepsEveryByte) {
     Run({source.path(), output.path(), copy, false});
     EXPECT_EQ(ReadFile(source / "song.mp3"), audio);
     ASSERT_EQ(sink.rows.size(), 1u);
-    EXPECT_EQ(sink.rows[0], (ListRow{U"song.mp3", U"", U"", U"", TagOutcome::Untagged}));
+    EXPECT_EQ(sink.rows[0], (ListRow{U"song.mp3", U"", U"", U"", TagOutcome::Untagged, {}, U"song.mp3"}));
   }
   EXPECT_EQ(ReadFile(output / "song.mp3"), audio);
 }

@@ -25,6 +25,8 @@ struct ListRow {
   TagOutcome Outcome = TagOutcome::Untagged;
   // The fields that lost characters to their width.
   TagFields Cut = {};
+  // The name as found in the source folder, in either mode.
+  Text SourceName = {};
 
   friend bool operator==(const ListRow&, const ListRow&) = default;
 };

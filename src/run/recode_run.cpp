@@ -154,6 +154,7 @@ class Run {
     row.Album.clear();
     row.Outcome = TagOutcome::Untagged;
     row.Cut = {};
+    row.SourceName = file.text;
     const fs::path source = JoinPath(options_.SourceFolder, file.name);
     StepResult result;
     if (options_.RecodeNames) {
