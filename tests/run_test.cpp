@@ -29,20 +29,6 @@ const std::string kPesnya1251 = "\xCF\xE5\xF1\xED\xFF";
 const std::string kZhara = "\xD0\x96\xD0\xB0\xD1\x80\xD0\xB0.mp3";  // «Жара.mp3»
 const std::string kGara = "\xD0\x93\xD0\xB0\xD1\x80\xD0\xB0.mp3";   // «Гара.mp3»
 
-// In the finest unit the system keeps (nanoseconds, or 100 ns on Windows).
-std::int64_t ModificationTime(const fs::path& file) {
-#ifdef _WIN32
-  WIN32_FILE_ATTRIBUTE_DATA data;
-  if (!::GetFileAttributesExW(file.c_str(), GetFileExInfoStandard, &data)) return -1;
-  return static_cast<std::int64_t>((std::uint64_t{data.ftLastWriteTime.dwHighDateTime} << 32) |
-                                   data.ftLastWriteTime.dwLowDateTime);
-#else
-  struct stat status {};
-  if (::stat(file.c_str(), &status) != 0) return -1;
-  return std::int64_t{status.st_mtim.tv_sec} * 1'000'000'000 + status.st_mtim.tv_nsec;
-#endif
-}
-
 Text Padded(std::u32string_view text) {
   Text field(text);
   field.resize(30, U' ');

@@ -1,5 +1,11 @@
 #include "temp_folder.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <sys/stat.h>
+#endif
+
 #include <algorithm>
 #include <fstream>
 #include <iterator>
@@ -82,6 +88,19 @@ Bytes TagBlock(const std::string& title, const std::string& artist, const std::s
 Bytes Concat(Bytes first, const Bytes& second) {
   first.insert(first.end(), second.begin(), second.end());
   return first;
+}
+
+std::int64_t ModificationTime(const fs::path& file) {
+#ifdef _WIN32
+  WIN32_FILE_ATTRIBUTE_DATA data;
+  if (!::GetFileAttributesExW(file.c_str(), GetFileExInfoStandard, &data)) return -1;
+  return static_cast<std::int64_t>((std::uint64_t{data.ftLastWriteTime.dwHighDateTime} << 32) |
+                                   data.ftLastWriteTime.dwLowDateTime);
+#else
+  struct stat status {};
+  if (::stat(file.c_str(), &status) != 0) return -1;
+  return std::int64_t{status.st_mtim.tv_sec} * 1'000'000'000 + status.st_mtim.tv_nsec;
+#endif
 }
 
 std::vector<std::string> FolderNames(const fs::path& folder) {

@@ -44,6 +44,10 @@ Bytes TagBlock(const std::string& title, const std::string& artist = {}, const s
 
 Bytes Concat(Bytes first, const Bytes& second);
 
+// A file's last modification, in the finest unit the system keeps
+// (nanoseconds, or 100 ns on Windows); -1 when it cannot be read.
+std::int64_t ModificationTime(const std::filesystem::path& file);
+
 // The names of a folder's entries in UTF-8, sorted.
 std::vector<std::string> FolderNames(const std::filesystem::path& folder);
 
