@@ -57,12 +57,17 @@ std::vector<std::string> Lines(const std::string& text) {
   return lines;
 }
 
-// One JSON member of a line, as written: a string's text, or null/true/a number.
+// One JSON member of a line: a string's text (only \\ and \" unescaped, as
+// no other escape occurs here), or null, true, false or a number as written.
 std::string Member(const std::string& line, const std::string& name) {
   std::smatch match;
-  if (std::regex_search(line, match, std::regex("\"" + name + "\":(\"((?:[^\"\\\\]|\\\\.)*)\"|[^,}\\]]+)")))
-    return match[2].matched ? match[2].str() : match[1].str();
-  return "<none>";
+  if (!std::regex_search(line, match, std::regex("\"" + name + "\":(\"((?:[^\"\\\\]|\\\\.)*)\"|[^,}\\]]+)")))
+    return "<none>";
+  if (!match[2].matched) return match[1].str();
+  std::string text;
+  const std::string escaped = match[2].str();
+  for (std::size_t i = 0; i < escaped.size(); ++i) text += escaped[i] == '\\' ? escaped[++i] : escaped[i];
+  return text;
 }
 
 // "path status" for each file line of a JSON stream.
@@ -111,9 +116,9 @@ class CliTest : public ::testing::Test {
   void SetUp() override {
     WriteFile(source / "Ветер - Песня.mp3", Concat(AudioBytes(300), TagBlock(kPesnya1251, kVeter1251)));
     WriteFile(source / "Без тега.mp3", AudioBytes(300));
-    fs::create_directories(source / "Альбом" / "Диск 2");
-    WriteFile(source / "Альбом" / "Щука.mp3", Concat(AudioBytes(300), TagBlock(kTwelveShch1251)));
-    WriteFile(source / "Альбом" / "Диск 2" / "Ночь.mp3", AudioBytes(300));
+    fs::create_directories(source / "Альбом/Диск 2");
+    WriteFile(source / "Альбом/Щука.mp3", Concat(AudioBytes(300), TagBlock(kTwelveShch1251)));
+    WriteFile(source / "Альбом/Диск 2/Ночь.mp3", AudioBytes(300));
     fs::create_directory(source / ".скрытая");
     WriteFile(source / ".скрытая" / "a.mp3", AudioBytes(300));
     MakeHidden(source / ".скрытая");
@@ -156,7 +161,7 @@ TEST_F(CliTest, EachOptionAndTheUsefulCombinations) {
     TempFolder tree;
     for (const auto& entry : fs::directory_iterator(source.path()))
       fs::copy(entry.path(), tree.path() / entry.path().filename(), fs::copy_options::recursive);
-    MakeHidden(tree.path() / ".скрытая");
+    MakeHidden(tree / ".скрытая");
     fs::remove_all(output.path());
     fs::create_directory(output.path());
     std::vector<std::string> arguments = {Utf8(tree.path()), "--json"};
@@ -174,7 +179,7 @@ TEST_F(CliTest, EachOptionAndTheUsefulCombinations) {
     const bool inPlace = c.output.empty();
     EXPECT_EQ(ReadFile(tree / "Ветер - Песня.mp3") ==
                   Concat(AudioBytes(300), TagBlock(kPesnya1251, kVeter1251)), !inPlace);
-    EXPECT_EQ(ReadFile(tree / ".скрытая" / "a.mp3"), AudioBytes(300));
+    EXPECT_EQ(ReadFile(tree / ".скрытая/a.mp3"), AudioBytes(300));
   }
 }
 
@@ -193,7 +198,8 @@ TEST_F(CliTest, TheTableShowsTheRowsTheCutFieldsAndWhyAFileFailed) {
   EXPECT_EQ(lines[2], "Ветер - Песня.mp3\tVeter - Pesnya.mp3\tPesnya\tVeter\t");
   EXPECT_EQ(lines[3].substr(0, lines[3].find('\t', lines[3].find('\t') + 1)),
             "Альбом" + Sep() + "Щука.mp3\tЩука.mp3");
-  EXPECT_NE(lines[3].find("\tНе удалось скопировать: это папка, а не файл\t"), std::string::npos) << lines[3];
+  // The reason is the system's: a folder on Linux, no access on Windows.
+  EXPECT_NE(lines[3].find("\tНе удалось скопировать: "), std::string::npos) << lines[3];
   EXPECT_EQ(lines[4], "Альбом" + Sep() + "Диск 2" + Sep() + "Ночь.mp3\tNoch'.mp3\tNoch'\t\t");
   EXPECT_EQ(result.err, "Файлов: 4, изменено: 3, не удалось: 1.\n");
 
@@ -244,7 +250,7 @@ TEST_F(CliTest, TheWalkLeavesOutHiddenFoldersLinksAndTheOutputInsideTheSource) {
   const fs::path inside = source / "Выход";
   fs::create_directory(inside);
 #ifndef _WIN32
-  fs::create_directory_symlink("..", source / "Альбом" / "петля");
+  fs::create_directory_symlink("..", source / "Альбом/петля");
   fs::create_directory_symlink(source / "Альбом", source / "ссылка");
 #endif
 
@@ -267,8 +273,8 @@ TEST_F(CliTest, TheWalkLeavesOutHiddenFoldersLinksAndTheOutputInsideTheSource) {
 TEST_F(CliTest, SourceFoldersThatTransliterateAlikeShareOneCopyFolder) {
   fs::create_directory(source / "Жара");
   fs::create_directory(source / "Гара");
-  WriteFile(source / "Жара" / "1.mp3", Concat(AudioBytes(10), TagBlock("\xC6")));  // Ж
-  WriteFile(source / "Гара" / "2.mp3", Concat(AudioBytes(10), TagBlock("\xC3")));  // Г
+  WriteFile(source / "Жара/1.mp3", Concat(AudioBytes(10), TagBlock("\xC6")));  // Ж
+  WriteFile(source / "Гара/2.mp3", Concat(AudioBytes(10), TagBlock("\xC3")));  // Г
 
   const Result result = RunCli({Source(), "--recursive", "--copy-to", Output()});
 
