@@ -9,7 +9,6 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
-#include <regex>
 #include <sstream>
 
 #include "cli/cli_program.h"
@@ -60,13 +59,13 @@ std::vector<std::string> Lines(const std::string& text) {
 // One JSON member of a line: a string's text (only \\ and \" unescaped, as
 // no other escape occurs here), or null, true, false or a number as written.
 std::string Member(const std::string& line, const std::string& name) {
-  std::smatch match;
-  if (!std::regex_search(line, match, std::regex("\"" + name + "\":(\"((?:[^\"\\\\]|\\\\.)*)\"|[^,}\\]]+)")))
-    return "<none>";
-  if (!match[2].matched) return match[1].str();
+  const std::string key = "\"" + name + "\":";
+  std::size_t at = line.find(key);
+  if (at == std::string::npos) return "<none>";
+  at += key.size();
+  if (line[at] != '"') return line.substr(at, line.find_first_of(",}]", at) - at);
   std::string text;
-  const std::string escaped = match[2].str();
-  for (std::size_t i = 0; i < escaped.size(); ++i) text += escaped[i] == '\\' ? escaped[++i] : escaped[i];
+  for (++at; at < line.size() && line[at] != '"'; ++at) text += line[at] == '\\' ? line[++at] : line[at];
   return text;
 }
 
