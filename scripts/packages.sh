@@ -31,14 +31,16 @@ BUILD_PACKAGES=(
   g++ cmake ninja-build pkg-config
   googletest libgtest-dev libbenchmark-dev
   qt6-base-dev fonts-liberation2 qt6-translations-l10n
+  libcli11-dev help2man
 )
 TEST_PACKAGES=(
   libtag1-dev lame
   clang-14 libfuzzer-14-dev libclang-rt-14-dev
   xvfb xauth openbox desktop-file-utils e2fsprogs util-linux
+  jq dpkg-dev lintian
 )
 # What ./bench needs besides BUILD_PACKAGES: TagLib for its peer.
 BENCH_PACKAGES=(libtag1-dev)
 # Cross-building the core for Windows and running its tests under Wine
 # (scripts/test-windows.sh; about 1.7 GB with the downloads).
-WINDOWS_PACKAGES=(g++-mingw-w64-x86-64 wine wine64 locales)
+WINDOWS_PACKAGES=(g++-mingw-w64-x86-64 wine wine64 locales libcli11-dev jq)
