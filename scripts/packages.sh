@@ -26,20 +26,23 @@ ensure_packages() {
   "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
-# What building and testing the core and the window needs.
-BUILD_PACKAGES=(
+# What building the program and opening its window needs (./run).
+PROGRAM_PACKAGES=(
   g++ cmake ninja-build pkg-config
-  googletest libgtest-dev libbenchmark-dev
   qt6-base-dev fonts-liberation2 qt6-translations-l10n
   libcli11-dev help2man
 )
+# What ./test needs besides: GoogleTest, TagLib and lame for the real-MP3
+# test and the benchmark's peer, clang for the fuzzers, an X server and a
+# window manager for the window's framed tests, tools the root tests use.
 TEST_PACKAGES=(
+  googletest libgtest-dev
   libtag1-dev lame
   clang-14 libfuzzer-14-dev libclang-rt-14-dev
   xvfb xauth openbox desktop-file-utils e2fsprogs util-linux
   jq dpkg-dev lintian
 )
-# What ./bench needs besides BUILD_PACKAGES: TagLib for its peer.
+# What ./bench needs besides PROGRAM_PACKAGES: TagLib for its peer.
 BENCH_PACKAGES=(libtag1-dev)
 # Cross-building the core for Windows and running its tests under Wine
 # (scripts/test-windows.sh; about 1.7 GB with the downloads).

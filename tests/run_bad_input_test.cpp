@@ -20,16 +20,9 @@ namespace {
 using namespace zorvint::testing;
 namespace fs = std::filesystem;
 
-const std::string kPesnya1251 = "\xCF\xE5\xF1\xED\xFF";  // «Песня»
 const std::string kOrdinary = "zz.mp3";
 const Bytes kOrdinaryBefore = Concat(AudioBytes(50), TagBlock("\xC0"));
 const Bytes kOrdinaryAfter = Concat(AudioBytes(50), TagBlock("A"));
-
-Text Padded(const Text& text) {
-  Text field = text;
-  field.resize(30, U' ');
-  return field;
-}
 
 // The block TagFromFileName builds, as bytes.
 Bytes BuiltTag(const std::string& title, const std::string& artist) {
@@ -48,12 +41,6 @@ Bytes MarkedBlock(const std::string& marker) {
   Bytes block = TagBlock(kPesnya1251);
   std::copy(marker.begin(), marker.end(), block.begin());
   return block;
-}
-
-std::string Repeat(const std::string& text, int times) {
-  std::string result;
-  for (int i = 0; i < times; ++i) result += text;
-  return result;
 }
 
 struct Case {

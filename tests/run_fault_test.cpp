@@ -11,11 +11,14 @@
 #include <memory>
 #include <optional>
 
+#include "case_folding_file_system.h"
 #include "faulty_file_system.h"
+#include "forwarding_file_system.h"
 #include "recording_sink.h"
 #include "run/recode_run.h"
 #include "temp_folder.h"
 #include "translit/encoding.h"
+#include "ui/form/messages.h"
 
 namespace zorvint {
 namespace {
@@ -52,9 +55,6 @@ struct Outcome {
   std::vector<std::size_t> stepEnds;
 };
 
-const std::string kPesnya1251 = "\xCF\xE5\xF1\xED\xFF";          // «Песня»
-const std::string kVeter1251 = "\xC2\xE5\xF2\xE5\xF0";           // «Ветер»
-const std::string kZvezda1251 = "\xC7\xE2\xE5\xE7\xE4\xE0";      // «Звезда»
 
 std::vector<Scenario> Scenarios() {
   const std::string first = EncodeUtf8(U"Ветер - Песня.mp3"), second = EncodeUtf8(U"Звезда.mp3");
@@ -74,6 +74,27 @@ std::vector<Scenario> Scenarios() {
 }
 
 Bytes EarlierCopy(const FileCase& file) { return BytesOf("an earlier copy of " + file.copyName); }
+
+// A run that tried to write anything ends in exactly one flush, and a failed
+// flush is told once, as the run's last word; a run that wrote nothing does
+// not flush at all.
+void ExpectOneFlushAfterWriting(const Outcome& outcome) {
+  const auto count = [](const std::vector<std::string>& operations, const char* name) {
+    return std::count(operations.begin(), operations.end(), name);
+  };
+  const bool wrote = count(outcome.operations, "WriteAt") + count(outcome.operations, "Truncate") +
+                         count(outcome.operations, "CopyToTemporary") >
+                     0;
+  EXPECT_EQ(count(outcome.operations, "Flush"), wrote ? 1 : 0);
+  if (!outcome.operations.empty() && count(outcome.operations, "Flush") > 0) {
+    EXPECT_EQ(outcome.operations.back(), "Flush");
+  }
+  const bool flushFailed = count(outcome.failed, "Flush") > 0;
+  ASSERT_EQ(outcome.sink.runFailures.size(), flushFailed ? 1u : 0u);
+  if (flushFailed) {
+    EXPECT_EQ(outcome.sink.runFailures[0].kind, RunFailureKind::FlushFailed);
+  }
+}
 
 // Fresh folders for one run: the source files and, in the output folder, an
 // earlier file under each copy's name.
@@ -128,12 +149,21 @@ CleanRun RunWithoutFault(const Scenario& scenario) {
   EXPECT_EQ(clean.steps.size(), scenario.files.size());
   EXPECT_TRUE(outcome.sink.fileFailures.empty());
   EXPECT_EQ(outcome.sink.rows.size(), scenario.files.size());
+  ExpectOneFlushAfterWriting(outcome);
   for (const auto& file : scenario.files) clean.after.push_back(ReadFile(folders.WorkFile(scenario, file)));
   return clean;
 }
 
-FileFailureKind KindOfFailing(const Scenario& scenario, const std::string& operation) {
-  if (operation == "Close") return scenario.copy ? FileFailureKind::CopyFailed : FileFailureKind::CloseFailed;
+FileFailureKind KindOfFailing(const Scenario& scenario, const CleanRun& clean, std::size_t fileIndex,
+                              std::size_t failingIndex) {
+  const std::string& operation = clean.operations[failingIndex];
+  if (operation == "Close") {
+    if (scenario.copy) return FileFailureKind::CopyFailed;
+    const auto begin = clean.operations.begin() + static_cast<long>(clean.steps[fileIndex].first);
+    const bool wrote = std::find(begin, clean.operations.begin() + static_cast<long>(failingIndex), "WriteAt") !=
+                       clean.operations.begin() + static_cast<long>(failingIndex);
+    return wrote ? FileFailureKind::CloseFailed : FileFailureKind::CloseFailedNothingWritten;
+  }
   static const std::map<std::string, FileFailureKind> kKinds = {
       {"OpenForUpdate", FileFailureKind::OpenFailed}, {"CopyToTemporary", FileFailureKind::CopyFailed},
       {"ReadAt", FileFailureKind::ReadFailed},        {"WriteAt", FileFailureKind::WriteFailed},
@@ -193,7 +223,7 @@ void ExpectFailedStep(const Scenario& scenario, const CleanRun& clean, const Fol
   const FileCase& file = scenario.files[fileIndex];
   const FileFailure* failure = FailureOf(outcome.sink, file);
   ASSERT_NE(failure, nullptr) << "the failure was not told";
-  EXPECT_EQ(failure->kind, KindOfFailing(scenario, clean.operations[failingIndex]));
+  EXPECT_EQ(failure->kind, KindOfFailing(scenario, clean, fileIndex, failingIndex));
   EXPECT_EQ(failure->error, error);
   EXPECT_TRUE(std::none_of(outcome.sink.rows.begin(), outcome.sink.rows.end(),
                            [&](const ListRow& row) { return IsRowOf(row, scenario, file); }));
@@ -247,7 +277,7 @@ void WalkEveryOperation(const Variant& variant) {
       const Outcome outcome =
           RunWithFault(scenario, folders,
                        {static_cast<int>(failIndex + 1), std::make_error_code(variant.error), variant.shortWrite, "",
-                        variant.persistent});
+                        variant.persistent, {}});
       ASSERT_FALSE(outcome.failed.empty());
       if (failIndex <= clean.listing) {
         ExpectRunLevelFailure(scenario, clean, folders, outcome, failIndex, variant.error);
@@ -264,6 +294,7 @@ void WalkEveryOperation(const Variant& variant) {
         else
           ExpectDoneStep(scenario, clean, folders, outcome, fileIndex);
       }
+      ExpectOneFlushAfterWriting(outcome);
       // Nothing else in either folder: no partial or temporary file.
       std::vector<std::string> sourceNames, outputNames;
       for (const auto& file : scenario.files) {
@@ -292,6 +323,129 @@ TEST(RunFaults, AWriteCutOffByAFullDiskKeepsThePromise) {
 TEST(RunFaults, WhenUndoingFailsTooTheFailureSaysSo) {
   WalkEveryOperation({"persistent I/O error", std::errc::io_error, false, true});
   WalkEveryOperation({"persistent short writes", std::errc::no_space_on_device, true, true});
+}
+
+// What a failed close is told as depends on what came before it: a write
+// that went through, one that failed and was undone, or none at all.
+TEST(RunFaults, AFailedCloseIsToldWithWhatCameBeforeIt) {
+  const auto full = std::make_error_code(std::errc::no_space_on_device);
+  const auto io = std::make_error_code(std::errc::io_error);
+  const Bytes recodable = Concat(AudioBytes(300), TagBlock(kPesnya1251));
+  const Bytes latin = Concat(AudioBytes(300), TagBlock("Pesnya"));
+  const Bytes untagged = AudioBytes(300);
+  const struct {
+    const char* name;
+    Bytes before;
+    bool tagsFromNames;
+    bool writeFails;  // the first write fails with ENOSPC; undoing it goes through
+    bool closeFails;  // every close fails with EIO
+    std::optional<FileFailureKind> kind;
+    std::error_code error, closeError;
+    const char* text;  // what the row's Title column says
+  } cases[] = {
+      {"written, closed", recodable, true, false, false, std::nullopt, {}, {}, ""},
+      {"written, close fails", recodable, true, false, true, FileFailureKind::CloseFailed, io, {},
+       "Не удалось закрыть файл, новый тег мог не сохраниться: сбой чтения или записи на диске"},
+      {"write fails, closed", recodable, true, true, false, FileFailureKind::WriteFailed, full, {},
+       "Тег не записан, файл остался как был: на диске нет места"},
+      {"write fails, close fails", recodable, true, true, true, FileFailureKind::WriteFailed, full, io,
+       "Тег не записан: на диске нет места; прежний тег возвращён, но файл не удалось закрыть, "
+       "и тег мог сохраниться не полностью: сбой чтения или записи на диске"},
+      {"append fails, close fails", untagged, true, true, true, FileFailureKind::WriteFailed, full, io,
+       "Тег не записан: на диске нет места; прежний тег возвращён, но файл не удалось закрыть, "
+       "и тег мог сохраниться не полностью: сбой чтения или записи на диске"},
+      {"unchanged tag, close fails", latin, true, false, true, FileFailureKind::CloseFailedNothingWritten, io, {},
+       "Не удалось закрыть файл: сбой чтения или записи на диске; в файл ничего не записывалось"},
+      {"no tag to build, close fails", untagged, false, false, true, FileFailureKind::CloseFailedNothingWritten, io,
+       {}, "Не удалось закрыть файл: сбой чтения или записи на диске; в файл ничего не записывалось"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder source;
+    WriteFile(source / "a.mp3", c.before);
+    const auto real = MakeNativeFileSystem();
+    Fault fault;
+    if (c.writeFails) {
+      fault.failAt = 1;
+      fault.onlyOperation = "WriteAt";
+      fault.error = full;
+    }
+    if (c.closeFails) fault.failEvery = {{"Close", io}};
+    FaultyFileSystem faulty(*real, fault);
+    RecordingSink sink;
+    RecodeRun({source.path(), {}, false, c.tagsFromNames}, sink, faulty);
+
+    if (!c.kind) {
+      EXPECT_TRUE(sink.fileFailures.empty());
+      continue;
+    }
+    ASSERT_EQ(sink.fileFailures.size(), 1u);
+    const FileFailure& failure = sink.fileFailures[0];
+    EXPECT_EQ(failure.kind, *c.kind);
+    EXPECT_FALSE(failure.undoError);
+    EXPECT_EQ(FileFailureText(failure), c.text);
+    if (c.writeFails) {
+      EXPECT_EQ(ReadFile(source / "a.mp3"), c.before);
+    }
+  }
+}
+
+// On a stick that folds case but gives each spelling an identity of its own,
+// «Гара.mp3»'s copy «Gara.mp3» would land on «GARA.mp3». Into the source
+// folder, a copy replaces only a copy this run made.
+TEST(RunFaults, ACopyIntoTheSourceFolderNeverReplacesAnotherSpellingOfASourceFile) {
+  TempFolder folder;
+  const Bytes latin = Concat(AudioBytes(300), TagBlock("GARA"));
+  const Bytes russian = Concat(AudioBytes(200), TagBlock("\xC3\xE0\xF0\xE0"));  // «Гара»
+  const Bytes hot = Concat(AudioBytes(100), TagBlock("\xC6\xE0\xF0\xE0"));      // «Жара»
+  WriteFile(folder / "GARA.mp3", latin);
+  WriteFile(folder / "Гара.mp3", russian);
+  TempFolder other;
+  WriteFile(other / "Жара.mp3", hot);
+  WriteFile(other / "Гара.mp3", russian);
+
+  const auto real = MakeNativeFileSystem();
+  CaseFoldingFileSystem folding(*real);
+  RecordingSink sink;
+  RecodeRun({folder.path(), folder.path(), true, true}, sink, folding);
+
+  EXPECT_EQ(ReadFile(folder / "GARA.mp3"), latin);
+  EXPECT_EQ(ReadFile(folder / "Гара.mp3"), russian);
+  ASSERT_EQ(sink.fileFailures.size(), 1u);
+  EXPECT_EQ(sink.fileFailures[0].kind, FileFailureKind::WouldReplaceSource);
+  EXPECT_EQ(sink.fileFailures[0].name, U"Гара.mp3");
+  EXPECT_EQ(sink.rowNames(), std::vector<std::string>{"GARA.mp3"});
+
+  // Two sources whose names transliterate alike still give one copy, the
+  // later one, when the copy is the run's own.
+  RecordingSink again;
+  RecodeRun({other.path(), other.path(), true, true}, again, folding);
+  EXPECT_TRUE(again.fileFailures.empty());
+  EXPECT_EQ(again.rowNames(), (std::vector<std::string>{"Gara.mp3", "Gara.mp3"}));
+  EXPECT_EQ(ReadFile(other / "Gara.mp3"), Concat(AudioBytes(100), TagBlock("Gara")));
+}
+
+// A temporary copy that someone else removed already is no leftover.
+TEST(RunFaults, ATemporaryCopyThatIsGoneIsNoLeftover) {
+  struct RenameFailsAfterCleanUp final : ForwardingFileSystem {
+    using ForwardingFileSystem::ForwardingFileSystem;
+    std::error_code Replace(const fs::path& from, const fs::path&) override {
+      (void)real_.Remove(from);
+      return std::make_error_code(std::errc::io_error);
+    }
+  };
+  TempFolder source, output;
+  WriteFile(source / "a.mp3", Concat(AudioBytes(300), TagBlock("\xC0")));
+  const auto real = MakeNativeFileSystem();
+  RenameFailsAfterCleanUp fileSystem(*real);
+  RecordingSink sink;
+  RecodeRun({source.path(), output.path(), true, true}, sink, fileSystem);
+
+  ASSERT_EQ(sink.fileFailures.size(), 1u);
+  EXPECT_EQ(sink.fileFailures[0].kind, FileFailureKind::CopyFailed);
+  EXPECT_FALSE(sink.fileFailures[0].undoError);
+  EXPECT_TRUE(sink.fileFailures[0].leftover.empty());
+  EXPECT_TRUE(FolderNames(output.path()).empty());
 }
 
 }  // namespace

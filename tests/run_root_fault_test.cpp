@@ -22,7 +22,6 @@ namespace {
 using namespace zorvint::testing;
 namespace fs = std::filesystem;
 
-const std::string kPesnya1251 = "\xCF\xE5\xF1\xED\xFF";  // «Песня»
 
 class RootFaultTest : public ::testing::Test {
  protected:

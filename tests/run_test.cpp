@@ -25,15 +25,8 @@ namespace fs = std::filesystem;
 // «Ветер - Песня.mp3» and «Песня» in UTF-8 (names) and Windows-1251 (tags).
 const std::string kVeterPesnyaName = "\xD0\x92\xD0\xB5\xD1\x82\xD0\xB5\xD1\x80 - "
                                      "\xD0\x9F\xD0\xB5\xD1\x81\xD0\xBD\xD1\x8F.mp3";
-const std::string kPesnya1251 = "\xCF\xE5\xF1\xED\xFF";
 const std::string kZhara = "\xD0\x96\xD0\xB0\xD1\x80\xD0\xB0.mp3";  // «Жара.mp3»
 const std::string kGara = "\xD0\x93\xD0\xB0\xD1\x80\xD0\xB0.mp3";   // «Гара.mp3»
-
-Text Padded(std::u32string_view text) {
-  Text field(text);
-  field.resize(30, U' ');
-  return field;
-}
 
 class RecodeRunTest : public ::testing::Test {
  protected:
@@ -314,7 +307,7 @@ TEST_F(RecodeRunFaultTest, AFileThatCannotBeOpenedIsToldAndTheRunGoesOn) {
   WriteFile(source / "a.mp3", Concat(AudioBytes(10), TagBlock("\xC0")));
   WriteFile(source / "b.mp3", Concat(AudioBytes(10), TagBlock("\xC1")));
 
-  RunWithFault(InPlaceOptions(), {1, std::make_error_code(std::errc::permission_denied), false, "OpenForUpdate"});
+  RunWithFault(InPlaceOptions(), {1, std::make_error_code(std::errc::permission_denied), false, "OpenForUpdate", false, {}});
 
   ASSERT_EQ(sink.fileFailures.size(), 1u);
   EXPECT_EQ(sink.fileFailures[0].kind, FileFailureKind::OpenFailed);
@@ -347,7 +340,7 @@ TEST_F(RecodeRunFaultTest, AShortWriteLeavesTheFileAsItWas) {
     WriteFile(output / "a.mp3", BytesOf("an earlier copy"));
 
     RunWithFault({source.path(), output.path(), c.copy, true},
-                 {1, std::make_error_code(std::errc::no_space_on_device), true, "WriteAt"});
+                 {1, std::make_error_code(std::errc::no_space_on_device), true, "WriteAt", false, {}});
 
     ASSERT_EQ(sink.fileFailures.size(), 1u);
     EXPECT_EQ(sink.fileFailures[0].kind, FileFailureKind::WriteFailed);

@@ -18,7 +18,6 @@ namespace {
 using namespace zorvint::testing;
 namespace fs = std::filesystem;
 
-const std::string kPesnya1251 = "\xCF\xE5\xF1\xED\xFF";  // «Песня»
 
 void SetAttributes(const fs::path& file, DWORD attributes) {
   ASSERT_TRUE(::SetFileAttributesW(file.c_str(), attributes)) << ::GetLastError();

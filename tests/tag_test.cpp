@@ -6,28 +6,14 @@
 #include "tag/tag_block.h"
 #include "tag/tag_rules.h"
 #include "translit/encoding.h"
+#include "memory_file.h"
+#include "tag_bytes.h"
 
 namespace zorvint {
 namespace {
 
-// A file held in memory, for the block operations' positions.
-class MemoryFile final : public BlockFile {
- public:
-  explicit MemoryFile(std::vector<std::uint8_t> bytes) : bytes(std::move(bytes)) {}
-  std::error_code ReadAt(std::int64_t offset, std::span<std::uint8_t> out) override {
-    if (offset < 0 || static_cast<std::size_t>(offset) + out.size() > bytes.size())
-      return std::make_error_code(std::errc::io_error);
-    std::copy_n(bytes.begin() + offset, out.size(), out.begin());
-    return {};
-  }
-  std::error_code WriteAt(std::int64_t offset, std::span<const std::uint8_t> in) override {
-    if (offset < 0) return std::make_error_code(std::errc::invalid_argument);
-    if (static_cast<std::size_t>(offset) + in.size() > bytes.size()) bytes.resize(offset + in.size());
-    std::copy(in.begin(), in.end(), bytes.begin() + offset);
-    return {};
-  }
-  std::vector<std::uint8_t> bytes;
-};
+using testing::MemoryFile;
+using testing::Repeat;
 
 TagBytes BlockOf(const std::string& bytes) {
   TagBytes block{};
@@ -45,12 +31,6 @@ std::string Block(const std::string& title, const std::string& artist, const std
                   const std::string& year, const std::string& comment, char genre) {
   return "TAG" + Field(title, 30) + Field(artist, 30) + Field(album, 30) + Field(year, 4) + Field(comment, 30) +
          std::string(1, genre);
-}
-
-std::string Repeat(const std::string& text, int times) {
-  std::string result;
-  for (int i = 0; i < times; ++i) result += text;
-  return result;
 }
 
 std::string Recoded(const std::string& block) {

@@ -66,6 +66,11 @@ bool DryRunFileSystem::SameFile(const fs::path& first, const fs::path& second) {
   return real_.SameFile(first, second);
 }
 
+bool DryRunFileSystem::Exists(const fs::path& path) { return IsCreated(path) || real_.Exists(path); }
+
+// Nothing was written, so there is nothing to put onto the device.
+std::error_code DryRunFileSystem::Flush(const fs::path&) { return {}; }
+
 std::error_code DryRunFileSystem::ListFolders(const fs::path& folder, std::vector<fs::path>& names) {
   if (IsCreated(folder)) {
     names.clear();

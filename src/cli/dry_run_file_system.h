@@ -24,6 +24,8 @@ class DryRunFileSystem final : public FileSystem {
   std::error_code Replace(const std::filesystem::path& from, const std::filesystem::path& to) override;
   std::error_code Remove(const std::filesystem::path& file) override;
   bool SameFile(const std::filesystem::path& first, const std::filesystem::path& second) override;
+  bool Exists(const std::filesystem::path& path) override;
+  std::error_code Flush(const std::filesystem::path& folder) override;
   std::error_code ListFolders(const std::filesystem::path& folder, std::vector<std::filesystem::path>& names) override;
   std::error_code CreateFolder(const std::filesystem::path& folder) override;
   std::error_code OpenForReading(const std::filesystem::path& file, std::unique_ptr<OpenFile>& opened) override;

@@ -59,6 +59,14 @@ class FileSystem {
   virtual std::error_code CreateFolder(const std::filesystem::path& folder) = 0;
   // Opens an existing ordinary file for reading only.
   virtual std::error_code OpenForReading(const std::filesystem::path& file, std::unique_ptr<OpenFile>& opened) = 0;
+
+  // Whether the path names anything at all. On a file system that folds case
+  // this is true for every spelling of an existing name, even where SameFile
+  // cannot tell that two spellings are one file.
+  virtual bool Exists(const std::filesystem::path& path) = 0;
+  // Puts everything written on the file system that holds folder onto the
+  // device, so that a stick pulled afterwards holds the whole result.
+  virtual std::error_code Flush(const std::filesystem::path& folder) = 0;
 };
 
 // The platform's own file system.

@@ -16,8 +16,9 @@ struct SourceFile {
 bool IsMp3Name(const Text& name);
 
 // The MP3 files among a folder's names, in ascending order of their names
-// compared without regard to case (the order a FAT or NTFS folder lists in;
-// on many players the order files were copied in is the play order).
+// compared without regard to case, as Explorer and most file managers show
+// them. A folder's own listing order is no order at all: NTFS lists by its
+// own case folding, FAT in the order the entries were made.
 std::vector<SourceFile> SelectMp3Files(const std::vector<std::filesystem::path>& names);
 
 // Whether first comes before second in that order, for other lists of names

@@ -101,17 +101,19 @@ std::error_code OpenRegular(const fs::path& file, int flags, int& descriptor, st
   return {};
 }
 
-std::error_code CopyWithReadWrite(int from, int to, std::int64_t start, std::int64_t& copied) {
+// Goes on from byte copied, where copy_file_range may have stopped, to the
+// end, counting on in copied.
+std::error_code CopyWithReadWrite(int from, int to, std::int64_t& copied) {
   std::vector<char> buffer(kFallbackBuffer);
   for (;;) {
-    const ssize_t count = ::pread(from, buffer.data(), buffer.size(), static_cast<off_t>(start + copied));
+    const ssize_t count = ::pread(from, buffer.data(), buffer.size(), static_cast<off_t>(copied));
     if (count < 0 && errno == EINTR) continue;
     if (count < 0) return LastError();
     if (count == 0) return {};
     ssize_t written = 0;
     while (written < count) {
       const ssize_t step = ::pwrite(to, buffer.data() + written, static_cast<std::size_t>(count - written),
-                                    static_cast<off_t>(start + copied + written));
+                                    static_cast<off_t>(copied + written));
       if (step < 0 && errno == EINTR) continue;
       if (step < 0) return LastError();
       if (step == 0) return std::make_error_code(std::errc::no_space_on_device);
@@ -128,7 +130,7 @@ std::error_code CopyContents(int from, int to, std::int64_t& copied) {
     const ssize_t count = ::copy_file_range(from, &in, to, &out, kCopyChunk, 0);
     if (count < 0 && errno == EINTR) continue;
     if (count < 0 && (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP))
-      return CopyWithReadWrite(from, to, copied, copied);
+      return CopyWithReadWrite(from, to, copied);
     if (count < 0) return LastError();
     if (count == 0) return {};
     copied += count;
@@ -245,6 +247,21 @@ class PosixFileSystem final : public FileSystem {
     if (auto error = OpenRegular(file, O_RDONLY, descriptor, status)) return error;
     opened = std::make_unique<PosixOpenFile>(descriptor, static_cast<std::int64_t>(status.st_size));
     return {};
+  }
+
+  // A dangling link counts: replacing it would still replace a name.
+  bool Exists(const fs::path& path) override {
+    struct stat status {};
+    return ::lstat(path.c_str(), &status) == 0;
+  }
+
+  std::error_code Flush(const fs::path& folder) override {
+    const int descriptor = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor < 0) return LastError();
+    std::error_code error;
+    if (::syncfs(descriptor) != 0) error = LastError();
+    ::close(descriptor);
+    return error;
   }
 
  private:

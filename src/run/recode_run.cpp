@@ -15,13 +15,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Failure {
-  FileFailureKind kind;
-  std::error_code error;
-  std::error_code undoError = {};
-  fs::path leftover = {};
-};
-using StepResult = std::optional<Failure>;
+// A step's outcome: empty when the file was done, otherwise why it failed,
+// still without the file's name, which ProcessFile adds.
+using StepFailure = std::optional<FileFailure>;
+
+StepFailure Failed(FileFailureKind kind, std::error_code error, std::error_code undoError = {}) {
+  return FileFailure{kind, {}, error, undoError};
+}
 
 void AssignUpToFirstZero(Text& to, const Text& field) { to.assign(field, 0, field.find(U'\0')); }
 
@@ -39,26 +39,28 @@ bool IsGone(const std::error_code& error) {
          error == FileError::NotRegularFile;
 }
 
-// Reads the work file's block, applies the tag rule and writes the result.
-// A failed write leaves the file as it was: an overwritten block gets its old
-// bytes back, an appended one is cut off again. The records are the run's,
-// reused from file to file so that their storage is allocated once, and are
-// always filled completely before they are used.
+// The run's records, reused from file to file so that their storage is
+// allocated once; always filled completely before they are used.
 struct TagRecords {
   TagRecord tag;
   TagRecord asRead;
 };
 
-StepResult RecodeWorkFile(OpenFile& file, const Text& sourceName, bool tagsFromNames, TagRecords& records,
-                          ListRow& row) {
+// Reads the work file's block, applies the tag rule and writes the result.
+// A failed write leaves the file as it was: an overwritten block gets its old
+// bytes back, an appended one is cut off again. wrote tells whether a write
+// was tried at all.
+StepFailure RecodeWorkFile(OpenFile& file, const Text& sourceName, bool tagsFromNames, TagRecords& records,
+                           ListRow& row, bool& wrote) {
+  wrote = false;
   TagRecord& tag = records.tag;
   const std::int64_t length = file.LengthWhenOpened();
   if (HasRoomForTag(length)) {
     const std::int64_t position = TagPosition(length);
     Text marker;
-    if (auto error = ReadMarker(file, position, marker)) return Failure{FileFailureKind::ReadFailed, error};
+    if (auto error = ReadMarker(file, position, marker)) return Failed(FileFailureKind::ReadFailed, error);
     if (IsTagMarker(marker)) {
-      if (auto error = ReadTag(file, position, tag)) return Failure{FileFailureKind::ReadFailed, error};
+      if (auto error = ReadTag(file, position, tag)) return Failed(FileFailureKind::ReadFailed, error);
       records.asRead = tag;
       row.Cut = RecodeTag(tag);
       FillRow(row, tag);
@@ -69,8 +71,9 @@ StepResult RecodeWorkFile(OpenFile& file, const Text& sourceName, bool tagsFromN
         return std::nullopt;
       }
       row.Outcome = TagOutcome::Recoded;
+      wrote = true;
       if (auto error = WriteTag(file, position, tag))
-        return Failure{FileFailureKind::WriteFailed, error, WriteTag(file, position, records.asRead)};
+        return Failed(FileFailureKind::WriteFailed, error, WriteTag(file, position, records.asRead));
       return std::nullopt;
     }
   }
@@ -78,32 +81,26 @@ StepResult RecodeWorkFile(OpenFile& file, const Text& sourceName, bool tagsFromN
   tag = TagFromFileName(sourceName, row.Cut);
   row.Outcome = TagOutcome::Built;
   FillRow(row, tag);
+  wrote = true;
   if (auto error = WriteTag(file, length + 1, tag))
-    return Failure{FileFailureKind::WriteFailed, error, file.Truncate(length)};
+    return Failed(FileFailureKind::WriteFailed, error, file.Truncate(length));
   return std::nullopt;
 }
 
-char32_t AsciiLower(char32_t character) {
-  return character >= U'A' && character <= U'Z' ? character + (U'a' - U'A') : character;
-}
-
-// Whether two names could name one file on a file system that compares
-// names without regard to case (Windows; FAT media everywhere) by rules of
-// its own. Never false for such a pair: a character beyond ASCII may be a
-// case form of any other, so only SameFile can tell.
-bool MayBeOneName(const Text& first, const Text& second) {
-  return first.size() == second.size() &&
-         std::equal(first.begin(), first.end(), second.begin(), [](char32_t a, char32_t b) {
-           return a == b || a >= 0x80 || b >= 0x80 || AsciiLower(a) == AsciiLower(b);
-         });
-}
-
-StepResult RecodeAndClose(OpenFile& file, const Text& sourceName, bool tagsFromNames, TagRecords& records,
-                          ListRow& row) {
-  StepResult result = RecodeWorkFile(file, sourceName, tagsFromNames, records, row);
+// A failed close is told with what had happened before it: after a write
+// the new block may not have reached the disk; with nothing written the file
+// is as it was; after a failed step, whatever undoing wrote back may not
+// have reached it either.
+StepFailure RecodeAndClose(OpenFile& file, const Text& sourceName, bool tagsFromNames, TagRecords& records,
+                           ListRow& row, bool& wrote) {
+  StepFailure failure = RecodeWorkFile(file, sourceName, tagsFromNames, records, row, wrote);
   const std::error_code closeError = file.Close();
-  if (!result && closeError) result = Failure{FileFailureKind::CloseFailed, closeError};
-  return result;
+  if (!closeError) return failure;
+  if (failure) {
+    failure->closeError = closeError;
+    return failure;
+  }
+  return Failed(wrote ? FileFailureKind::CloseFailed : FileFailureKind::CloseFailedNothingWritten, closeError);
 }
 
 class Run {
@@ -119,13 +116,13 @@ class Run {
       return;
     }
     const std::vector<SourceFile> files = SelectMp3Files(names);
-    if (options_.RecodeNames && fileSystem_.SameFile(options_.SourceFolder, options_.OutputFolder))
-      for (const auto& name : names) sourceFiles_.push_back({name, NameToText(name)});
+    intoSourceFolder_ = options_.RecodeNames && fileSystem_.SameFile(options_.SourceFolder, options_.OutputFolder);
 
     for (std::size_t done = 0; done < files.size();) {
       ProcessFile(files[done]);
-      if (!sink_.Progress(++done, files.size())) return;
+      if (!sink_.Progress(++done, files.size())) break;
     }
+    if (wroteAnything_) FlushWrittenFolder();
   }
 
  private:
@@ -145,6 +142,15 @@ class Run {
     return false;
   }
 
+  // "Done" has to mean "on the device": the stick is pulled as soon as the
+  // run ends. One flush of the whole file system costs far less than one
+  // per file.
+  void FlushWrittenFolder() {
+    const fs::path& folder = options_.RecodeNames ? options_.OutputFolder : options_.SourceFolder;
+    if (auto error = sink_.Flush([&] { return fileSystem_.Flush(folder); }))
+      sink_.RunFailed({RunFailureKind::FlushFailed, folder, error});
+  }
+
   void ProcessFile(const SourceFile& file) {
     sink_.ShowCopyGroup(options_.RecodeNames);
     // One row serves every file, so its storage is allocated once.
@@ -156,73 +162,83 @@ class Run {
     row.Cut = {};
     row.SourceName = file.text;
     const fs::path source = JoinPath(options_.SourceFolder, file.name);
-    StepResult result;
+    StepFailure failure;
     if (options_.RecodeNames) {
       row.Name.clear();
       AppendTransliteration(file.text, row.Name);
-      result = CopyAndRecode(file, source, row.Name, row);
+      failure = CopyAndRecode(file, source, row.Name, row);
     } else {
       row.Name = file.text;
-      result = RecodeInPlace(source, file.text, row);
+      failure = RecodeInPlace(source, file.text, row);
     }
-    if (result)
-      sink_.FileFailed({result->kind, file.text, result->error, result->undoError, result->leftover});
-    else
+    if (failure) {
+      failure->name = file.text;
+      sink_.FileFailed(*failure);
+    } else {
       sink_.AddRow(row);
+    }
   }
 
-  StepResult RecodeInPlace(const fs::path& path, const Text& sourceName, ListRow& row) {
+  StepFailure RecodeInPlace(const fs::path& path, const Text& sourceName, ListRow& row) {
     std::unique_ptr<OpenFile> file;
     if (auto error = fileSystem_.OpenForUpdate(path, file))
-      return Failure{IsGone(error) ? FileFailureKind::Vanished : FileFailureKind::OpenFailed, error};
-    return RecodeAndClose(*file, sourceName, options_.TagsFromNames, records_, row);
+      return Failed(IsGone(error) ? FileFailureKind::Vanished : FileFailureKind::OpenFailed, error);
+    bool wrote = false;
+    StepFailure failure = RecodeAndClose(*file, sourceName, options_.TagsFromNames, records_, row, wrote);
+    wroteAnything_ = wroteAnything_ || wrote;
+    return failure;
   }
 
   // The copy is made and recoded under a temporary name and takes its own
   // name only when it is complete, so a failure leaves no partial file and
   // keeps an earlier file of that name.
-  StepResult CopyAndRecode(const SourceFile& file, const fs::path& source, const Text& newText, ListRow& row) {
+  StepFailure CopyAndRecode(const SourceFile& file, const fs::path& source, const Text& newText, ListRow& row) {
     const fs::path newName = TextToName(newText);
     const fs::path target = JoinPath(options_.OutputFolder, newName);
     // A copy onto itself (the output folder is the source folder, or leads to
     // it, and the name has no Russian letters) is no copy: the file is
     // recoded where it is.
     if (fileSystem_.SameFile(source, target)) return RecodeInPlace(source, file.text, row);
-    if (newName != file.name && WouldReplaceSource(file, newName, newText, target))
-      return Failure{FileFailureKind::WouldReplaceSource, std::make_error_code(std::errc::file_exists)};
+    if (WouldReplaceSource(file, newName, target))
+      return Failed(FileFailureKind::WouldReplaceSource, std::make_error_code(std::errc::file_exists));
 
     fs::path temporary;
     std::unique_ptr<OpenFile> copy;
+    wroteAnything_ = true;
     if (auto error = fileSystem_.CopyToTemporary(source, options_.OutputFolder, temporary, copy))
-      return Failure{CopyFailureKind(error), error};
-    StepResult result = RecodeAndClose(*copy, file.text, options_.TagsFromNames, records_, row);
-    // A copy whose close failed is removed below, so it is simply not made.
-    if (result && result->kind == FileFailureKind::CloseFailed) result->kind = FileFailureKind::CopyFailed;
-    if (!result) {
-      if (auto error = fileSystem_.Replace(temporary, target))
-        result = Failure{error == std::errc::filename_too_long ? FileFailureKind::NameTooLong
-                                                               : FileFailureKind::CopyFailed,
-                         error};
+      return Failed(CopyFailureKind(error), error);
+    bool wrote = false;
+    StepFailure failure = RecodeAndClose(*copy, file.text, options_.TagsFromNames, records_, row, wrote);
+    if (failure) {
+      // The temporary copy is removed below, so a failed close means the copy
+      // is simply not made, and what its closing left undone does not matter.
+      if (failure->kind == FileFailureKind::CloseFailed || failure->kind == FileFailureKind::CloseFailedNothingWritten)
+        failure->kind = FileFailureKind::CopyFailed;
+      failure->closeError = {};
+    } else if (auto error = fileSystem_.Replace(temporary, target)) {
+      failure = Failed(error == std::errc::filename_too_long ? FileFailureKind::NameTooLong : FileFailureKind::CopyFailed,
+                       error);
+    } else {
+      if (intoSourceFolder_) madeByRun_.push_back(newName);
+      return std::nullopt;
     }
-    // Undoing inside the temporary copy does not matter once it is gone.
-    if (result) {
-      result->undoError = fileSystem_.Remove(temporary);
-      if (result->undoError) result->leftover = temporary;
-    }
-    return result;
+    // Undoing inside the temporary copy does not matter once it is gone; a
+    // copy that is gone already left nothing behind.
+    failure->undoError = fileSystem_.Remove(temporary);
+    if (failure->undoError == std::errc::no_such_file_or_directory) failure->undoError = {};
+    if (failure->undoError) failure->leftover = temporary;
+    return failure;
   }
 
-  // A source file of the same name is never replaced; nor is one whose name
-  // differs but the file system takes for the same, as «GARA.mp3» for
-  // «Gara.mp3» where case does not count.
-  bool WouldReplaceSource(const SourceFile& file, const fs::path& newName, const Text& newText,
-                          const fs::path& target) {
-    for (const auto& other : sourceFiles_) {
-      if (other.name == file.name || !MayBeOneName(other.text, newText)) continue;
-      if (other.name == newName || fileSystem_.SameFile(target, JoinPath(options_.SourceFolder, other.name)))
-        return true;
-    }
-    return false;
+  // Into the source folder, a copy replaces only what this run made itself:
+  // any other file of its name is a source file. The name is asked about
+  // rather than compared, since on a file system that folds case «GARA.mp3»
+  // is «Gara.mp3», and some of them (FUSE, network shares) give each
+  // spelling an identity of its own, so that SameFile cannot tell.
+  bool WouldReplaceSource(const SourceFile& file, const fs::path& newName, const fs::path& target) {
+    if (!intoSourceFolder_ || newName == file.name) return false;
+    if (std::find(madeByRun_.begin(), madeByRun_.end(), newName) != madeByRun_.end()) return false;
+    return fileSystem_.Exists(target);
   }
 
   // A copy that fails because its source is gone is told as such; with the
@@ -236,9 +252,12 @@ class Run {
   const RecodeOptions& options_;
   RunSink& sink_;
   FileSystem& fileSystem_;
-  // In copy mode into the source folder itself: its files, which no copy may
-  // replace.
-  std::vector<SourceFile> sourceFiles_;
+  // Copy mode into the source folder itself (or a folder that leads to it).
+  bool intoSourceFolder_ = false;
+  // There, the names of the copies this run has made, which a later copy of
+  // the same name may replace.
+  std::vector<fs::path> madeByRun_;
+  bool wroteAnything_ = false;
   TagRecords records_;
   ListRow row_;
 };

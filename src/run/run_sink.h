@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <system_error>
 
 #include "run/list_row.h"
@@ -9,13 +10,16 @@
 
 namespace zorvint {
 
-// Why a run processed no file at all.
+// Why a run processed no file at all, or, for FlushFailed, why what it wrote
+// may not have reached the device.
 enum class RunFailureKind {
   SourceFolderEmpty,     // the source folder text is empty
   SourceFolderMissing,   // it does not exist or is no folder
   SourceFolderUnreadable,// it could not be listed
   OutputFolderEmpty,     // copy mode, and the output folder text is empty
   OutputFolderMissing,   // copy mode, and it does not exist or is no folder
+  FlushFailed,           // after the last file: the written files could not be
+                         // put onto the device; folder is the one flushed
 };
 
 struct RunFailure {
@@ -33,8 +37,10 @@ enum class FileFailureKind {
   OpenFailed,          // the work file could not be opened for reading and writing
   ReadFailed,
   WriteFailed,         // the file was restored to how it was, where possible
-  CloseFailed,         // in place: closing after the write failed, so the new
-                       // block may or may not have reached the disk
+  CloseFailed,         // in place: closing after a new block was written
+                       // failed, so it may or may not have reached the disk
+  CloseFailedNothingWritten,  // in place: closing failed, but nothing had been
+                              // written to the file
 };
 
 struct FileFailure {
@@ -47,6 +53,9 @@ struct FileFailure {
   // removed and stays as leftover.
   std::error_code undoError = {};
   std::filesystem::path leftover = {};
+  // In place, after a failed read or write: closing the file failed too, so
+  // whatever undoing wrote may not have reached the disk either.
+  std::error_code closeError = {};
 };
 
 // The window's side of a run. Each file ends in exactly one AddRow or one
@@ -60,6 +69,11 @@ class RunSink {
   virtual void FileFailed(const FileFailure& failure) = 0;
   // After each file. Returning false stops the run before the next file.
   virtual bool Progress(std::size_t filesDone, std::size_t filesInAll) = 0;
+  // Once at the end of a run that wrote anything, with the flush that puts it
+  // onto the device, which can take long on a slow stick. A window carries it
+  // out where it can keep painting and say what it waits for; the result is
+  // the flush's.
+  virtual std::error_code Flush(const std::function<std::error_code()>& flush) { return flush(); }
 };
 
 }  // namespace zorvint

@@ -68,9 +68,14 @@ std::int64_t LengthOf(const BY_HANDLE_FILE_INFORMATION& info) {
   return static_cast<std::int64_t>((std::uint64_t{info.nFileSizeHigh} << 32) | info.nFileSizeLow);
 }
 
+// Whatever was written to the file is put onto the device when it is
+// closed: Windows offers no cheap flush of a whole volume to a user who is no
+// administrator, but FlushFileBuffers flushes one file's data whichever
+// handle wrote it, the copy's CopyFileW included.
 class WindowsOpenFile final : public OpenFile {
  public:
-  WindowsOpenFile(Handle handle, std::int64_t length) : handle_(std::move(handle)), length_(length) {}
+  WindowsOpenFile(Handle handle, std::int64_t length, bool written)
+      : handle_(std::move(handle)), length_(length), written_(written) {}
 
   std::int64_t LengthWhenOpened() const override { return length_; }
 
@@ -101,6 +106,7 @@ class WindowsOpenFile final : public OpenFile {
       const auto wanted = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, kMaxTransfer));
       OVERLAPPED position = AtOffset(offset + static_cast<std::int64_t>(done));
       DWORD count = 0;
+      written_ = true;
       if (!::WriteFile(handle_.get(), bytes.data() + done, wanted, &count, &position)) return LastError();
       if (count == 0) return std::make_error_code(std::errc::no_space_on_device);
       done += count;
@@ -111,19 +117,23 @@ class WindowsOpenFile final : public OpenFile {
   std::error_code Truncate(std::int64_t length) override {
     LARGE_INTEGER position;
     position.QuadPart = length;
+    written_ = true;
     if (!::SetFilePointerEx(handle_.get(), position, nullptr, FILE_BEGIN) || !::SetEndOfFile(handle_.get()))
       return LastError();
     return {};
   }
 
   std::error_code Close() override {
-    if (!::CloseHandle(handle_.release())) return LastError();
-    return {};
+    std::error_code error;
+    if (written_ && !::FlushFileBuffers(handle_.get())) error = LastError();
+    if (!::CloseHandle(handle_.release()) && !error) error = LastError();
+    return error;
   }
 
  private:
   Handle handle_;
   std::int64_t length_;
+  bool written_;
 };
 
 // Opens what a path leads to, links followed, folders included.
@@ -256,7 +266,7 @@ class WindowsFileSystem final : public FileSystem {
     BY_HANDLE_FILE_INFORMATION info;
     // Others may read the file meanwhile, but no one else writes it.
     if (auto error = OpenRegular(file, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, handle, info)) return error;
-    opened = std::make_unique<WindowsOpenFile>(std::move(handle), LengthOf(info));
+    opened = std::make_unique<WindowsOpenFile>(std::move(handle), LengthOf(info), false);
     return {};
   }
 
@@ -286,12 +296,14 @@ class WindowsFileSystem final : public FileSystem {
       ::DeleteFileW(temporary.c_str());
       return error;
     }
-    opened = std::make_unique<WindowsOpenFile>(std::move(handle), LengthOf(info));
+    opened = std::make_unique<WindowsOpenFile>(std::move(handle), LengthOf(info), true);
     return {};
   }
 
   std::error_code Replace(const fs::path& from, const fs::path& to) override {
-    if (!::MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING)) return NameError(::GetLastError(), to);
+    // Write-through, so that the new name is on the device with the data.
+    if (!::MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+      return NameError(::GetLastError(), to);
     return {};
   }
 
@@ -338,6 +350,11 @@ class WindowsFileSystem final : public FileSystem {
     opened = std::make_unique<WindowsOpenFile>(std::move(handle), LengthOf(info));
     return {};
   }
+
+  bool Exists(const fs::path& path) override { return ::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+  // Each written file was flushed as it was closed.
+  std::error_code Flush(const fs::path&) override { return {}; }
 
  private:
   // Folders, hidden and system files are left out; read-only and archive

@@ -214,6 +214,10 @@ bool Form1::Progress(std::size_t filesDone, std::size_t filesInAll) {
   return session_ ? session_->Progress(filesDone, filesInAll) : true;
 }
 
+std::error_code Form1::Flush(const std::function<std::error_code()>& flush) {
+  return session_ ? session_->Flush(flush) : flush();
+}
+
 // The frame a window manager draws is known only some time after the window
 // is shown, and it may change without a resize: the list is laid out again
 // whenever the outer size may have changed.

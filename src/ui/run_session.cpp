@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <climits>
+#include <future>
 
 #include "ui/form/messages.h"
 #include "ui/text_conversion.h"
@@ -75,6 +76,22 @@ bool RunSession::Progress(std::size_t filesDone, std::size_t filesInAll) {
   }
   QCoreApplication::processEvents();
   return !stopped_;
+}
+
+std::error_code RunSession::Flush(const std::function<std::error_code()>& flush) {
+  std::future<std::error_code> flushed = std::async(std::launch::async, flush);
+  bool saysFlushing = false;
+  while (flushed.wait_for(std::chrono::milliseconds(kRepaintInterval)) != std::future_status::ready) {
+    if (!dialog_ && clock_() - start_ >= kDialogDelay) ShowDialog();
+    if (dialog_ && !saysFlushing) {
+      saysFlushing = true;
+      dialog_->setCancelButton(nullptr);
+      dialog_->setRange(0, 0);
+      dialog_->setLabelText(ToQString(FlushingText()));
+    }
+    QCoreApplication::processEvents();
+  }
+  return flushed.get();
 }
 
 void RunSession::Stop() { stopped_ = true; }

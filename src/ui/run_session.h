@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <system_error>
 
 class QProgressDialog;
 class QWidget;
@@ -29,6 +30,10 @@ class RunSession {
 
   // After each file: whether the run goes on.
   bool Progress(std::size_t filesDone, std::size_t filesInAll);
+  // Carries out the flush at the end of the run on a thread of its own and
+  // meanwhile repaints, showing the dialog with FlushingText once the run has
+  // lasted kDialogDelay. The flush cannot be cancelled.
+  std::error_code Flush(const std::function<std::error_code()>& flush);
   // The run ends before its next file.
   void Stop();
   bool Stopped() const { return stopped_; }

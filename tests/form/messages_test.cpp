@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <regex>
+#include <algorithm>
 
 #include "run/file_errors.h"
 
@@ -11,14 +11,16 @@ using namespace zorvint;
 
 namespace {
 
-const std::filesystem::path kFolder = "/home/user/Музыка";
+// Built from UTF-8 on every platform (on Windows a plain string would be
+// taken as the 8-bit code page).
+const std::filesystem::path kFolder = u8"/home/user/Музыка";
 
 // What the user reads, less the folder's path and the names the window
 // itself shows in Latin letters, has no Latin letter left.
 bool AllRussian(std::string text) {
   for (const std::string name : {"/home/user/Музыка", "MP3", "Title"})
     for (std::size_t at; (at = text.find(name)) != std::string::npos;) text.erase(at, name.size());
-  return !std::regex_search(text, std::regex("[A-Za-z]"));
+  return std::none_of(text.begin(), text.end(), [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); });
 }
 
 bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
@@ -50,7 +52,8 @@ TEST(MessagesTest, FileFailuresAreRussian) {
   const auto denied = std::make_error_code(std::errc::permission_denied);
   for (FileFailureKind kind : {FileFailureKind::Vanished, FileFailureKind::CopyFailed, FileFailureKind::NameTooLong,
                                FileFailureKind::WouldReplaceSource, FileFailureKind::OpenFailed,
-                               FileFailureKind::ReadFailed, FileFailureKind::WriteFailed, FileFailureKind::CloseFailed}) {
+                               FileFailureKind::ReadFailed, FileFailureKind::WriteFailed, FileFailureKind::CloseFailed,
+                               FileFailureKind::CloseFailedNothingWritten}) {
     const std::string text = FileFailureText({kind, U"song.mp3", denied});
     EXPECT_TRUE(!text.empty() && AllRussian(text)) << text;
   }
@@ -66,7 +69,7 @@ TEST(MessagesTest, UndoingThatFailedIsTold) {
             "Тег записан не до конца: на диске нет места; "
             "вернуть прежний тег не удалось: устройство недоступно");
   const std::string copy =
-      FileFailureText({FileFailureKind::WriteFailed, U"song.mp3", full, gone, "/home/user/Музыка/.part"});
+      FileFailureText({FileFailureKind::WriteFailed, U"song.mp3", full, gone, std::filesystem::path(u8"/home/user/Музыка/.part")});
   EXPECT_TRUE(Contains(copy, "осталась временная копия /home/user/Музыка/.part")) << copy;
   EXPECT_FALSE(Contains(inPlace, "как был")) << inPlace;
 }

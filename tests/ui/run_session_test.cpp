@@ -5,6 +5,9 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 #include "ui_tests.h"
 
@@ -82,6 +85,27 @@ class RunSessionTest : public QObject {
     time.now = RunSession::kRepaintInterval;
     session.Progress(2, 100);
     QCOMPARE(ran, 1);
+  }
+
+  // The flush after the last file can take long on a slow stick: the dialog
+  // says what the run waits for, with nothing to cancel.
+  void aLongFlushIsShown() {
+    QWidget window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    std::atomic<long long> now = 0;
+    RunSession session(window, [&] { return now.load(); });
+    QVERIFY(session.Progress(2, 2));
+    QVERIFY(!session.Dialog());
+    const std::error_code result = session.Flush([&] {
+      now = RunSession::kDialogDelay;
+      std::this_thread::sleep_for(std::chrono::milliseconds(4 * RunSession::kRepaintInterval));
+      return std::make_error_code(std::errc::io_error);
+    });
+    QCOMPARE(result, std::make_error_code(std::errc::io_error));
+    QVERIFY(session.Dialog());
+    QCOMPARE(session.Dialog()->labelText(), QString::fromUtf8("Запись на диск…"));
+    QVERIFY(!session.Dialog()->findChild<QPushButton*>());
   }
 
   void windowTakesNoInputMeanwhile() {

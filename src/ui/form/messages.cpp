@@ -77,6 +77,9 @@ std::string RunFailureText(const RunFailure& failure) {
     case RunFailureKind::OutputFolderMissing:
       return FolderProblem("Не найдена папка, в которую копировать перекодированные MP3", failure) +
              "\nСоздайте её или выберите другую." + untouched;
+    case RunFailureKind::FlushFailed:
+      return FolderProblem("Не удалось дописать файлы на диск", failure) +
+             "\nЗаписанные файлы могут быть неполными: не извлекайте диск и запустите перекодирование ещё раз.";
   }
   return "Перекодирование не удалось." + untouched;
 }
@@ -100,22 +103,41 @@ std::string FailedStepText(const FileFailure& failure) {
       return "Не удалось прочитать: " + reason;
     case FileFailureKind::WriteFailed:
       if (failure.undoError && failure.leftover.empty()) return "Тег записан не до конца: " + reason;
+      // Undoing went through, but a failed close cannot promise it reached the disk.
+      if (failure.closeError) return "Тег не записан: " + reason;
       return "Тег не записан, файл остался как был: " + reason;
     case FileFailureKind::CloseFailed:
       return "Не удалось закрыть файл, новый тег мог не сохраниться: " + reason;
+    case FileFailureKind::CloseFailedNothingWritten:
+      return "Не удалось закрыть файл: " + reason + "; в файл ничего не записывалось";
   }
   return "Не обработан: " + reason;
 }
 
 }  // namespace
 
-std::string FileFailureText(const FileFailure& failure) {
-  const std::string step = FailedStepText(failure);
-  if (!failure.undoError) return step;
+namespace {
+
+std::string UndoText(const FileFailure& failure) {
+  if (!failure.undoError) return {};
   const std::string reason = ReasonText(failure.undoError);
   if (!failure.leftover.empty())
-    return step + "; осталась временная копия " + PathText(failure.leftover) + ", удалить её не удалось: " + reason;
-  return step + "; вернуть прежний тег не удалось: " + reason;
+    return "; осталась временная копия " + PathText(failure.leftover) + ", удалить её не удалось: " + reason;
+  return "; вернуть прежний тег не удалось: " + reason;
+}
+
+std::string CloseText(const FileFailure& failure) {
+  if (!failure.closeError) return {};
+  const std::string reason = ReasonText(failure.closeError);
+  if (failure.kind == FileFailureKind::WriteFailed && !failure.undoError)
+    return "; прежний тег возвращён, но файл не удалось закрыть, и тег мог сохраниться не полностью: " + reason;
+  return "; файл не удалось закрыть: " + reason;
+}
+
+}  // namespace
+
+std::string FileFailureText(const FileFailure& failure) {
+  return FailedStepText(failure) + UndoText(failure) + CloseText(failure);
 }
 
 std::string FailedFilesText(std::size_t failed, std::size_t inAll) {
@@ -128,6 +150,8 @@ std::string ProgressTitle() { return "Перекодирование"; }
 std::string ProgressText(std::size_t done, std::size_t inAll) {
   return std::to_string(done) + " из " + std::to_string(inAll);
 }
+
+std::string FlushingText() { return "Запись на диск…"; }
 
 std::string CancelText() { return "Отмена"; }
 

@@ -25,6 +25,8 @@ std::string PathText(const std::filesystem::path& path);
 
 std::string ProgressTitle();
 std::string ProgressText(std::size_t done, std::size_t inAll);
+// While what a run wrote is put onto the device.
+std::string FlushingText();
 std::string CancelText();
 std::string OkText();
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -21,6 +22,9 @@ struct Fault {
   // Only operations of this name are counted when set ("WriteAt", ...).
   std::string onlyOperation;
   bool persistent = false;
+  // Every operation of these names fails with the error given, whatever the
+  // count says.
+  std::map<std::string, std::error_code> failEvery;
 };
 
 class FaultyFileSystem final : public FileSystem {
@@ -45,8 +49,13 @@ class FaultyFileSystem final : public FileSystem {
   std::error_code CreateFolder(const std::filesystem::path& folder) override;
   std::error_code OpenForReading(const std::filesystem::path& file, std::unique_ptr<OpenFile>& opened) override;
 
+  bool Exists(const std::filesystem::path& path) override;
+  std::error_code Flush(const std::filesystem::path& folder) override;
+
   // True when this operation is the one to fail.
   bool Step(const char* operation);
+  // The error a failing operation of this name returns.
+  const std::error_code& ErrorOf(const char* operation) const;
   const Fault& fault() const { return fault_; }
 
  private:

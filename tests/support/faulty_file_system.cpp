@@ -1,5 +1,6 @@
 #include "faulty_file_system.h"
 
+
 namespace zorvint::testing {
 namespace {
 
@@ -12,20 +13,20 @@ class FaultyOpenFile final : public OpenFile {
   std::int64_t LengthWhenOpened() const override { return real_->LengthWhenOpened(); }
 
   std::error_code ReadAt(std::int64_t offset, std::span<std::uint8_t> bytes) override {
-    if (owner_.Step("ReadAt")) return owner_.fault().error;
+    if (owner_.Step("ReadAt")) return owner_.ErrorOf("ReadAt");
     return real_->ReadAt(offset, bytes);
   }
 
   std::error_code WriteAt(std::int64_t offset, std::span<const std::uint8_t> bytes) override {
     if (owner_.Step("WriteAt")) {
       if (owner_.fault().shortWrite) (void)real_->WriteAt(offset, bytes.first(bytes.size() / 2));
-      return owner_.fault().error;
+      return owner_.ErrorOf("WriteAt");
     }
     return real_->WriteAt(offset, bytes);
   }
 
   std::error_code Truncate(std::int64_t length) override {
-    if (owner_.Step("Truncate")) return owner_.fault().error;
+    if (owner_.Step("Truncate")) return owner_.ErrorOf("Truncate");
     return real_->Truncate(length);
   }
 
@@ -33,7 +34,7 @@ class FaultyOpenFile final : public OpenFile {
   std::error_code Close() override {
     const bool fail = owner_.Step("Close");
     const auto error = real_->Close();
-    return fail ? owner_.fault().error : error;
+    return fail ? owner_.ErrorOf("Close") : error;
   }
 
  private:
@@ -43,8 +44,18 @@ class FaultyOpenFile final : public OpenFile {
 
 }  // namespace
 
+const std::error_code& FaultyFileSystem::ErrorOf(const char* operation) const {
+  const auto every = fault_.failEvery.find(operation);
+  return every != fault_.failEvery.end() ? every->second : fault_.error;
+}
+
 bool FaultyFileSystem::Step(const char* operation) {
   operations_.emplace_back(operation);
+  if (fault_.failEvery.contains(operation)) {
+    faultHappened_ = true;
+    failedOperations_.emplace_back(operation);
+    return true;
+  }
   if (!fault_.onlyOperation.empty() && fault_.onlyOperation != operation) return false;
   ++counted_;
   if (fault_.failAt == 0 || counted_ < fault_.failAt) return false;
@@ -55,17 +66,17 @@ bool FaultyFileSystem::Step(const char* operation) {
 }
 
 std::error_code FaultyFileSystem::CheckFolder(const fs::path& folder) {
-  if (Step("CheckFolder")) return fault_.error;
+  if (Step("CheckFolder")) return ErrorOf("CheckFolder");
   return real_.CheckFolder(folder);
 }
 
 std::error_code FaultyFileSystem::ListFiles(const fs::path& folder, std::vector<fs::path>& names) {
-  if (Step("ListFiles")) return fault_.error;
+  if (Step("ListFiles")) return ErrorOf("ListFiles");
   return real_.ListFiles(folder, names);
 }
 
 std::error_code FaultyFileSystem::OpenForUpdate(const fs::path& file, std::unique_ptr<OpenFile>& opened) {
-  if (Step("OpenForUpdate")) return fault_.error;
+  if (Step("OpenForUpdate")) return ErrorOf("OpenForUpdate");
   std::unique_ptr<OpenFile> real;
   if (auto error = real_.OpenForUpdate(file, real)) return error;
   opened = std::make_unique<FaultyOpenFile>(std::move(real), *this);
@@ -74,7 +85,7 @@ std::error_code FaultyFileSystem::OpenForUpdate(const fs::path& file, std::uniqu
 
 std::error_code FaultyFileSystem::CopyToTemporary(const fs::path& source, const fs::path& folder,
                                                   fs::path& temporary, std::unique_ptr<OpenFile>& opened) {
-  if (Step("CopyToTemporary")) return fault_.error;
+  if (Step("CopyToTemporary")) return ErrorOf("CopyToTemporary");
   std::unique_ptr<OpenFile> real;
   if (auto error = real_.CopyToTemporary(source, folder, temporary, real)) return error;
   opened = std::make_unique<FaultyOpenFile>(std::move(real), *this);
@@ -82,12 +93,12 @@ std::error_code FaultyFileSystem::CopyToTemporary(const fs::path& source, const 
 }
 
 std::error_code FaultyFileSystem::Replace(const fs::path& from, const fs::path& to) {
-  if (Step("Replace")) return fault_.error;
+  if (Step("Replace")) return ErrorOf("Replace");
   return real_.Replace(from, to);
 }
 
 std::error_code FaultyFileSystem::Remove(const fs::path& file) {
-  if (Step("Remove")) return fault_.error;
+  if (Step("Remove")) return ErrorOf("Remove");
   return real_.Remove(file);
 }
 
@@ -96,21 +107,28 @@ bool FaultyFileSystem::SameFile(const fs::path& first, const fs::path& second) {
 }
 
 std::error_code FaultyFileSystem::ListFolders(const fs::path& folder, std::vector<fs::path>& names) {
-  if (Step("ListFolders")) return fault_.error;
+  if (Step("ListFolders")) return ErrorOf("ListFolders");
   return real_.ListFolders(folder, names);
 }
 
 std::error_code FaultyFileSystem::CreateFolder(const fs::path& folder) {
-  if (Step("CreateFolder")) return fault_.error;
+  if (Step("CreateFolder")) return ErrorOf("CreateFolder");
   return real_.CreateFolder(folder);
 }
 
 std::error_code FaultyFileSystem::OpenForReading(const fs::path& file, std::unique_ptr<OpenFile>& opened) {
-  if (Step("OpenForReading")) return fault_.error;
+  if (Step("OpenForReading")) return ErrorOf("OpenForReading");
   std::unique_ptr<OpenFile> real;
   if (auto error = real_.OpenForReading(file, real)) return error;
   opened = std::make_unique<FaultyOpenFile>(std::move(real), *this);
   return {};
+}
+
+bool FaultyFileSystem::Exists(const fs::path& path) { return real_.Exists(path); }
+
+std::error_code FaultyFileSystem::Flush(const fs::path& folder) {
+  if (Step("Flush")) return ErrorOf("Flush");
+  return real_.Flush(folder);
 }
 
 }  // namespace zorvint::testing

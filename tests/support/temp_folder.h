@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-namespace zorvint::testing {
+#include "tag_bytes.h"  // Bytes, the contents of the files written and read here
 
-using Bytes = std::vector<std::uint8_t>;
+namespace zorvint::testing {
 
 // A fresh folder under the system's temporary folder, removed with all it
 // holds when the object goes.
@@ -31,18 +31,6 @@ class TempFolder {
 
 void WriteFile(const std::filesystem::path& file, const Bytes& bytes);
 Bytes ReadFile(const std::filesystem::path& file);
-
-// Bytes of a string literal, without its closing zero.
-Bytes BytesOf(const std::string& text);
-
-// Audio-like bytes that never contain "TAG".
-Bytes AudioBytes(std::size_t size);
-
-// A 128-byte ID3v1 block from fields given as Windows-1251 bytes.
-Bytes TagBlock(const std::string& title, const std::string& artist = {}, const std::string& album = {},
-               const std::string& year = {}, const std::string& comment = {}, std::uint8_t genre = 0);
-
-Bytes Concat(Bytes first, const Bytes& second);
 
 // A file's last modification, in the finest unit the system keeps
 // (nanoseconds, or 100 ns on Windows); -1 when it cannot be read.
