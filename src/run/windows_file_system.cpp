@@ -347,7 +347,7 @@ class WindowsFileSystem final : public FileSystem {
     Handle handle;
     BY_HANDLE_FILE_INFORMATION info;
     if (auto error = OpenRegular(file, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, handle, info)) return error;
-    opened = std::make_unique<WindowsOpenFile>(std::move(handle), LengthOf(info));
+    opened = std::make_unique<WindowsOpenFile>(std::move(handle), LengthOf(info), false);
     return {};
   }
 
