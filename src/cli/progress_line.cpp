@@ -29,17 +29,19 @@ std::string LastCharacters(const std::string& text, std::size_t count) {
   if (starts.size() <= count) return text;
   if (count == 0) return {};
   const std::size_t kept = count - 1;  // and the ellipsis
-  return "…" + (kept == 0 ? std::string() : text.substr(starts[starts.size() - kept]));
+  std::string last = "…";
+  if (kept > 0) last.append(text, starts[starts.size() - kept]);
+  return last;
 }
 
 }  // namespace
 
 std::string ProgressLineText(std::size_t done, std::size_t inAll, const std::string& folder, std::size_t width) {
   const std::size_t filled = inAll == 0 ? kBarWidth : done * kBarWidth / inAll;
-  std::string line = "[" + std::string(filled, '#') + std::string(kBarWidth - filled, '-') + "] " +
-                     ProgressText(done, inAll);
+  std::string line = "[";
+  line.append(filled, '#').append(kBarWidth - filled, '-').append("] ").append(ProgressText(done, inAll));
   const std::size_t used = CharacterCount(line) + 1;
-  if (!folder.empty() && used < width) line += " " + LastCharacters(folder, width - used);
+  if (!folder.empty() && used < width) line.append(" ").append(LastCharacters(folder, width - used));
   return line;
 }
 

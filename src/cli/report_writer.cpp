@@ -21,10 +21,11 @@ constexpr ShownField kFields[] = {
 };
 
 // The row's fields keep their trailing spaces, as the window shows them;
-// here they would only pad the line.
-std::string Trimmed(const Text& field) {
+// here they would only pad the line. scratch is the caller's, reused.
+std::string Trimmed(const Text& field, Text& scratch) {
   const auto end = field.find_last_not_of(U' ');
-  return EncodeUtf8(field.substr(0, end == Text::npos ? 0 : end + 1));
+  scratch.assign(field, 0, end == Text::npos ? 0 : end + 1);
+  return EncodeUtf8(scratch);
 }
 
 // A tab or line break inside a field would split the table's columns.
@@ -63,7 +64,7 @@ void ReportWriter::Row(const std::string& path, const ListRow& row) {
     AppendJsonString(line_, path);
     AppendJsonMember(line_, "name", EncodeUtf8(row.Name));
     for (const auto& shown : kFields)
-      if (shown.text) AppendJsonMember(line_, shown.jsonName, Trimmed(row.*shown.text));
+      if (shown.text) AppendJsonMember(line_, shown.jsonName, Trimmed(row.*shown.text, field_));
     AppendJsonMember(line_, "status", StatusName(row.Outcome));
     line_ += ",\"reason\":null,\"truncated\":[";
     bool first = true;
@@ -78,7 +79,7 @@ void ReportWriter::Row(const std::string& path, const ListRow& row) {
     AppendTableCell(line_, EncodeUtf8(row.Name));
     for (const auto& shown : kFields) {
       if (!shown.text) continue;
-      std::string text = Trimmed(row.*shown.text);
+      std::string text = Trimmed(row.*shown.text, field_);
       if (row.Cut.Has(shown.field)) text += CutMark();
       AppendTableCell(line_, text);
     }

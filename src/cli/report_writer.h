@@ -30,7 +30,9 @@ class ReportWriter {
  private:
   std::ostream& out_;
   bool json_;
-  std::string line_;  // one line's storage, reused
+  // One line's storage and one field's, reused from line to line.
+  std::string line_;
+  Text field_;
 };
 
 // The name of an outcome as the JSON output spells it.

@@ -19,9 +19,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string PathBelow(const fs::path& folder, const Text& name) {
-  const fs::path file = TextToName(name);
-  return PathText(folder.empty() ? file : JoinPath(folder, file));
+// A file's path below the top folder, from the folder's path as text.
+std::string PathBelow(const std::string& folder, const Text& name) {
+  if (folder.empty()) return EncodeUtf8(name);
+  std::string path = folder;
+  path += static_cast<char>(fs::path::preferred_separator);
+  path += EncodeUtf8(name);
+  return path;
 }
 
 // Takes what one folder's run tells, for the report, the counts and the
@@ -32,13 +36,12 @@ class TreeSink final : public RunSink {
       : report_(report), progress_(progress), console_(console), filesInAll_(filesInAll) {}
 
   void BeginFolder(const fs::path& relative) {
-    folder_ = relative;
     folderText_ = PathText(relative);
   }
 
   void AddRow(const ListRow& row) override {
     BeforeLine();
-    report_.Row(PathBelow(folder_, row.SourceName), row);
+    report_.Row(PathBelow(folderText_, row.SourceName), row);
     ++counts_.files;
     if (row.Outcome == TagOutcome::Recoded || row.Outcome == TagOutcome::Built) ++counts_.changed;
   }
@@ -49,7 +52,7 @@ class TreeSink final : public RunSink {
 
   void FileFailed(const FileFailure& failure) override {
     BeforeLine();
-    report_.Failure(PathBelow(folder_, failure.name), EncodeUtf8(failure.name), FileFailureText(failure));
+    report_.Failure(PathBelow(folderText_, failure.name), EncodeUtf8(failure.name), FileFailureText(failure));
     ++counts_.files;
     ++counts_.failed;
   }
@@ -67,7 +70,7 @@ class TreeSink final : public RunSink {
   void FilesFailed(const std::vector<SourceFile>& files, const std::string& reason) {
     for (const SourceFile& file : files) {
       BeforeLine();
-      report_.Failure(PathBelow(folder_, file.text), EncodeUtf8(file.text), reason);
+      report_.Failure(PathBelow(folderText_, file.text), EncodeUtf8(file.text), reason);
       ++counts_.files;
       ++counts_.failed;
       if (!FileDone()) return;
@@ -97,7 +100,6 @@ class TreeSink final : public RunSink {
   Console& console_;
   std::size_t filesInAll_;
   std::size_t filesDone_ = 0;
-  fs::path folder_;
   std::string folderText_;
   bool stopped_ = false;
   RunCounts counts_;
