@@ -334,6 +334,31 @@ TEST_F(CliTest, ABadStartTouchesNothingAndSaysWhyOnOneLine) {
   EXPECT_EQ(Snapshot(source.path()), before);
 }
 
+TEST_F(CliTest, OutputIsUtf8WithTheTagsOddCharactersEscapedOrBlanked) {
+  const fs::path folder = source / "Разное";
+  fs::create_directory(folder);
+  WriteFile(folder / "a.mp3", Concat(AudioBytes(10), TagBlock("q\"b\\c\td\x01", "", "", "", "", 0)));
+#ifndef _WIN32
+  // Not UTF-8: read as Windows-1251, as the run reads it.
+  WriteFile(folder / fs::path(kPesnya1251 + ".mp3"), Concat(AudioBytes(10), TagBlock(kPesnya1251)));
+#endif
+
+  const Result json = RunCli({Utf8(folder), "--json"});
+  const Result table = RunCli({Utf8(folder), "--dry-run"});
+
+  const auto lines = Lines(json.out);
+  ASSERT_GE(lines.size(), 2u) << json.out;
+  EXPECT_EQ(lines[0],
+            "{\"path\":\"a.mp3\",\"name\":\"a.mp3\",\"title\":\"q\\\"b\\\\c\\td\\u0001\",\"artist\":\"\","
+            "\"album\":\"\",\"status\":\"unchanged\",\"reason\":null,\"truncated\":[]}");
+  EXPECT_NE(table.out.find("\na.mp3\ta.mp3\tq\"b\\c d \t\t\n"), std::string::npos) << table.out;
+#ifndef _WIN32
+  ASSERT_EQ(lines.size(), 3u) << json.out;
+  EXPECT_EQ(Member(lines[1], "path"), "Песня.mp3");
+  EXPECT_EQ(Member(lines[1], "title"), "Pesnya");
+#endif
+}
+
 TEST_F(CliTest, HelpAndVersion) {
   const Result help = RunCli({"--help"});
   EXPECT_EQ(help.exitCode, 0);
