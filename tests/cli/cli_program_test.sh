@@ -55,4 +55,34 @@ expected=$(printf '%s\n' "Veter - Pesnya.mp3 recoded" "Bez tega.mp3 built")
 [ "$(jq -c 'select(.summary) | .summary | [.files, .failed, .changed]' "$tree/run.json")" = "[2,0,2]" ] ||
   fail "the summary: $(tail -n 1 "$tree/run.json")"
 [ -f "$tree/out/Al'bom/Bez tega.mp3" ] || fail "no copy in the transliterated folder"
+# Ctrl+C (a SIGINT to the process; Wine turns it into no console event)
+# stops between two files with the summary so far and 130.
+if ! $under_wine; then
+  mkdir "$tree/many"
+  { audio; block '\xcf\xe5\xf1\xed\xff' ''; } >"$tree/one.mp3"
+  # 20,000 copies, 500 at a time, within the limit of open files.
+  for batch in {10..49}; do
+    (cd "$tree/many" && tee "$batch"{000..499}.mp3 <"$tree/one.mp3" >/dev/null)
+  done
+  "${program[@]}" --json "$(arg "$tree/many")" >"$tree/stopped.json" 2>/dev/null &
+  pid=$!
+  # Once the first lines are out, the run is surely under way.
+  while [ ! -s "$tree/stopped.json" ] && kill -0 $pid 2>/dev/null; do sleep 0.01; done
+  kill -INT $pid 2>/dev/null || true
+  set +e
+  wait $pid
+  code=$?
+  set -e
+  if [ $code -eq 0 ]; then
+    echo "zorvint-cli was done before the signal came; the stop is not checked"
+  else
+    [ $code -eq 130 ] || fail "a stopped run ends with $code, not 130"
+    jq -e . "$tree/stopped.json" >/dev/null || fail "a stopped run's output is no JSON"
+    [ "$(tail -n 1 "$tree/stopped.json" | jq .summary.stopped)" = true ] || fail "the summary does not say stopped"
+    done=$(tail -n 1 "$tree/stopped.json" | jq .summary.files)
+    [ "$(jq -r 'select(.path)' "$tree/stopped.json" | grep -c '"path"' || true)" -eq "$done" ] ||
+      fail "the summary's count is not the lines'"
+    [ "$done" -lt 20000 ] || fail "the run did not stop"
+  fi
+fi
 echo "zorvint-cli: all checks passed"
