@@ -3,6 +3,13 @@
 #include "ui/form/messages.h"
 
 namespace zorvint {
+namespace {
+
+std::string UsageErrorText(const std::string& problem) {
+  return "zorvint-cli: " + problem + " (справка: zorvint-cli --help)";
+}
+
+}  // namespace
 
 std::string HelpIntroText() {
   return "Перекодирует теги ID3v1 MP3-файлов папки: русские буквы становятся латинскими.\n"
@@ -10,7 +17,7 @@ std::string HelpIntroText() {
          "под транслитерированными именами, и перекодируются копии.\n";
 }
 
-std::string HelpExitCodesText() {
+std::string HelpFooterText() {
   return "Файл без тега получает тег из своего имени «Исполнитель - Название.mp3».\n"
          "С --recursive папки обходятся в том же порядке, что и файлы; скрытые папки и\n"
          "ссылки на папки пропускаются, папка OUTPUT внутри SOURCE тоже. При копировании\n"
@@ -36,9 +43,6 @@ std::string VersionOptionText() { return "показать версию и вы�
 std::string OptionsGroupText() { return "Параметры"; }
 std::string VersionText(const std::string& version) { return "zorvint-cli " + version; }
 
-std::string UsageErrorText(const std::string& problem) {
-  return "zorvint-cli: " + problem + " (справка: zorvint-cli --help)";
-}
 std::string MissingSourceText() { return UsageErrorText("не указана папка SOURCE"); }
 std::string UnknownArgumentText(const std::string& argument) {
   return UsageErrorText("непонятный аргумент «" + argument + "»");

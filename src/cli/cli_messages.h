@@ -12,9 +12,10 @@
 
 namespace zorvint {
 
-// --help: what the program does, each option, and what the exit codes mean.
+// --help: what the program does, each option, and after them the rules of
+// the walk and the output and what the exit codes mean.
 std::string HelpIntroText();
-std::string HelpExitCodesText();
+std::string HelpFooterText();
 std::string SourceOptionText();
 std::string CopyToOptionText();
 std::string NoTagsFromNamesOptionText();
@@ -27,7 +28,6 @@ std::string OptionsGroupText();
 std::string VersionText(const std::string& version);
 
 // One line each, for standard error before the program ends with 2.
-std::string UsageErrorText(const std::string& problem);
 std::string MissingSourceText();
 std::string UnknownArgumentText(const std::string& argument);
 std::string MissingFolderAfterText(const std::string& option);

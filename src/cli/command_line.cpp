@@ -36,7 +36,7 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments, co
   app.option_defaults()->group(OptionsGroupText());
   app.set_help_flag("-h,--help", HelpOptionText());
   app.set_version_flag("--version", VersionText(version), VersionOptionText());
-  app.footer(HelpExitCodesText());
+  app.footer(HelpFooterText());
 
   std::string source;
   std::string copyTo;

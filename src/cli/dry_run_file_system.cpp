@@ -1,6 +1,7 @@
 #include "cli/dry_run_file_system.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace zorvint {
 namespace {
