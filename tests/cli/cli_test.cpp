@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "cli/cli_program.h"
+#include "faulty_file_system.h"
 #include "temp_folder.h"
 
 namespace zorvint {
@@ -37,13 +38,13 @@ std::string Utf8(const fs::path& path) {
 }
 
 Result RunCli(std::vector<std::string> arguments, bool errIsTerminal = false,
-              std::function<bool()> stopRequested = [] { return false; }) {
+              std::function<bool()> stopRequested = [] { return false; }, FileSystem* fileSystem = nullptr) {
   arguments.insert(arguments.begin(), "zorvint-cli");
   std::ostringstream out, err;
   Console console{out, err, false, errIsTerminal, std::move(stopRequested)};
-  const auto fileSystem = MakeNativeFileSystem();
+  const auto native = MakeNativeFileSystem();
   Result result;
-  result.exitCode = RunCommandLine(arguments, console, *fileSystem);
+  result.exitCode = RunCommandLine(arguments, console, fileSystem ? *fileSystem : *native);
   result.out = out.str();
   result.err = err.str();
   return result;
@@ -298,6 +299,27 @@ TEST_F(CliTest, ACopyFolderThatCannotBeMadeFailsOnlyItsOwnFiles) {
   EXPECT_EQ(Member(lines[0], "status"), "built");
   EXPECT_EQ(lines[4], "{\"summary\":{\"files\":4,\"failed\":2,\"changed\":2,\"dry_run\":false,\"stopped\":false}}");
   EXPECT_EQ(FolderNames(output.path()), (std::vector<std::string>{"Al'bom", "Bez tega.mp3", "Veter - Pesnya.mp3"}));
+}
+
+TEST_F(CliTest, AFolderThatCannotBeListedFailsAloneAndTheWalkGoesOn) {
+  const auto native = MakeNativeFileSystem();
+  // The top folder's listing is the first, «Альбом»'s the second.
+  Fault fault;
+  fault.failAt = 2;
+  fault.error = std::make_error_code(std::errc::permission_denied);
+  fault.onlyOperation = "ListFolders";
+  FaultyFileSystem faulty(*native, fault);
+
+  const Result result = RunCli({Source(), "--recursive", "--json"}, false, [] { return false; }, &faulty);
+
+  EXPECT_EQ(result.exitCode, 1);
+  const auto lines = Lines(result.out);
+  ASSERT_EQ(lines.size(), 4u) << result.out;
+  EXPECT_EQ(Member(lines[2], "path"), "Альбом");
+  EXPECT_EQ(Member(lines[2], "status"), "failed");
+  EXPECT_NE(Member(lines[2], "reason").find("Не удалось прочитать папку"), std::string::npos) << lines[2];
+  EXPECT_NE(Member(lines[2], "reason").find("нет доступа"), std::string::npos) << lines[2];
+  EXPECT_EQ(lines[3], "{\"summary\":{\"files\":2,\"failed\":1,\"changed\":2,\"dry_run\":false,\"stopped\":false}}");
 }
 
 TEST_F(CliTest, ABadStartTouchesNothingAndSaysWhyOnOneLine) {
