@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "cli/cli_program.h"
+#include "cli/progress_line.h"
 #include "faulty_file_system.h"
 #include "temp_folder.h"
 
@@ -413,6 +414,32 @@ TEST_F(CliTest, ProgressOnlyOnATerminalAndClearedAtTheEnd) {
 
   const Result plain = RunCli({Source(), "--recursive"});
   EXPECT_EQ(plain.err, "Файлов: 4, изменено: 4, не удалось: 0.\n");
+}
+
+// Characters, not bytes: the Russian letters of a folder are two bytes each.
+std::size_t Characters(const std::string& utf8) {
+  return static_cast<std::size_t>(std::count_if(utf8.begin(), utf8.end(), [](char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  }));
+}
+
+TEST(ProgressLineText, FitsItsWidthAndKeepsTheEndOfALongFolder) {
+  EXPECT_EQ(ProgressLineText(0, 4, "", 79), "[--------------------] 0 из 4");
+  EXPECT_EQ(ProgressLineText(2, 4, "Альбом", 79), "[##########----------] 2 из 4 Альбом");
+  EXPECT_EQ(ProgressLineText(4, 4, "", 79), "[####################] 4 из 4");
+  const std::string folder = "Исполнитель/" + std::string(100, 'x') + "/Диск 2";
+  for (std::size_t width : {79u, 40u, 32u, 31u, 30u, 10u}) {
+    SCOPED_TRACE(width);
+    const std::string line = ProgressLineText(3, 4, folder, width);
+    EXPECT_LE(Characters(line), std::max<std::size_t>(width, Characters("[###############-----] 3 из 4")));
+    if (width >= 32) {
+      EXPECT_EQ(Characters(line), width);
+      EXPECT_NE(line.find(" …"), std::string::npos) << line;
+    }
+    if (width >= 40) {
+      EXPECT_EQ(line.substr(line.size() - std::string("/Диск 2").size()), "/Диск 2") << line;
+    }
+  }
 }
 
 }  // namespace
