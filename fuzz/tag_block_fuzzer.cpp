@@ -68,11 +68,11 @@ void CheckBlock(const std::vector<std::uint8_t>& bytes) {
   FUZZ_CHECK(tag == decoded);
 
   TagRecord recoded = tag;
-  RecodeTag(recoded);
+  const TagFields cut = RecodeTag(recoded);
   // The byte rule a run uses gives the same block as the rule stated on
   // characters.
   TagBytes recodedBytes = block;
-  RecodeTagBlock(recodedBytes);
+  FUZZ_CHECK(RecodeTagBlock(recodedBytes) == cut);
   FUZZ_CHECK(recodedBytes == EncodeTag(recoded));
   FUZZ_CHECK(HasWidths(recoded));
   FUZZ_CHECK(recoded.Marker == tag.Marker);

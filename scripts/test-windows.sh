@@ -49,7 +49,7 @@ ensure_packages "${WINDOWS_PACKAGES[@]}"
 
 cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZORVINT_WERROR=$werror \
-  -DZORVINT_BUILD_UI=OFF -DZORVINT_BUILD_BENCH=OFF --no-warn-unused-cli >/dev/null
+  -DZORVINT_BUILD_UI=OFF -DZORVINT_BUILD_CLI=ON -DZORVINT_BUILD_BENCH=OFF --no-warn-unused-cli >/dev/null
 cmake --build "$build" -j "$jobs"
 
 build_path=$(realpath "$build")
