@@ -1,5 +1,6 @@
 #include "cli/tree_run.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,14 @@ class TreeSink final : public RunSink {
 
   bool Progress(std::size_t, std::size_t) override { return FileDone(); }
 
+  // A tree's folders are flushed together, once, after the last of them:
+  // a flush per folder would make a stick write each album on its own.
+  std::error_code Flush(const std::function<std::error_code()>&) override {
+    flushWanted_ = true;
+    return {};
+  }
+  bool flushWanted() const { return flushWanted_; }
+
   // A folder none of whose files could be done, told once.
   void FolderFailed(const std::string& reason) {
     BeforeLine();
@@ -104,6 +113,7 @@ class TreeSink final : public RunSink {
   std::size_t filesDone_ = 0;
   std::string folderText_;
   bool stopped_ = false;
+  bool flushWanted_ = false;
   RunCounts counts_;
 };
 
@@ -185,6 +195,13 @@ int RunOverTree(const CliOptions& options, FileSystem& realFileSystem, Console& 
     if (console.stopRequested()) sink.Stop();
     if (sink.stopped()) break;
     RunFolder(options, folder, fileSystem, sink);
+  }
+  if (sink.flushWanted()) {
+    const fs::path& written = options.copyTo ? *options.copyTo : options.source;
+    if (auto error = fileSystem.Flush(written)) {
+      sink.BeginFolder({});
+      sink.RunFailed({RunFailureKind::FlushFailed, written, error});
+    }
   }
   progress.Clear();
 

@@ -323,6 +323,25 @@ TEST_F(CliTest, AFolderThatCannotBeListedFailsAloneAndTheWalkGoesOn) {
   EXPECT_EQ(lines[3], "{\"summary\":{\"files\":2,\"failed\":1,\"changed\":2,\"dry_run\":false,\"stopped\":false}}");
 }
 
+// However many folders the tree has, what it wrote is flushed once, at the
+// end; a failed flush is told and makes the exit code 1.
+TEST_F(CliTest, ATreeIsFlushedOnceAfterItsLastFolder) {
+  const auto native = MakeNativeFileSystem();
+  for (const bool flushFails : {false, true}) {
+    SCOPED_TRACE(flushFails ? "the flush fails" : "the flush goes through");
+    Fault fault;
+    if (flushFails) fault.failEvery = {{"Flush", std::make_error_code(std::errc::io_error)}};
+    FaultyFileSystem faulty(*native, fault);
+    const Result result =
+        RunCli({Source(), "--recursive", "--copy-to", Output(), "--json"}, false, [] { return false; },
+               &faulty);
+    EXPECT_EQ(std::count(faulty.operations().begin(), faulty.operations().end(), "Flush"), 1);
+    EXPECT_EQ(faulty.operations().back(), "Flush");
+    EXPECT_EQ(result.exitCode, flushFails ? 1 : 0) << result.out;
+    EXPECT_EQ(result.out.find("Не удалось дописать файлы на диск") != std::string::npos, flushFails) << result.out;
+  }
+}
+
 TEST_F(CliTest, ABadStartTouchesNothingAndSaysWhyOnOneLine) {
   WriteFile(source / "file.mp3", AudioBytes(10));
   const std::string file = Utf8(source / "file.mp3");
