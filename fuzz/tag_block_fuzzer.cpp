@@ -10,34 +10,18 @@
 #include <vector>
 
 #include "fuzz_check.h"
+#include "memory_file.h"
 #include "tag/tag_block.h"
 #include "tag/tag_rules.h"
 
 namespace {
 
 using namespace zorvint;
+using testing::MemoryFile;
 
 // The 66 Russian letters and №: the only characters that recoding changes.
 constexpr std::u32string_view kTableCharacters =
     U"АБВГДЕЁЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯабвгдеёжзийклмнопрстуфхцчшщъыьэюя№";
-
-class MemoryFile final : public BlockFile {
- public:
-  explicit MemoryFile(std::vector<std::uint8_t> bytes) : bytes(std::move(bytes)) {}
-  std::error_code ReadAt(std::int64_t offset, std::span<std::uint8_t> out) override {
-    FUZZ_CHECK(offset >= 0);
-    if (static_cast<std::size_t>(offset) + out.size() > bytes.size()) return std::make_error_code(std::errc::io_error);
-    std::copy_n(bytes.begin() + offset, out.size(), out.begin());
-    return {};
-  }
-  std::error_code WriteAt(std::int64_t offset, std::span<const std::uint8_t> in) override {
-    FUZZ_CHECK(offset >= 0);
-    if (static_cast<std::size_t>(offset) + in.size() > bytes.size()) bytes.resize(offset + in.size());
-    std::copy(in.begin(), in.end(), bytes.begin() + offset);
-    return {};
-  }
-  std::vector<std::uint8_t> bytes;
-};
 
 bool HasTableCharacter(const TagRecord& tag) {
   for (const Text* field : {&tag.Title, &tag.Artist, &tag.Album, &tag.Year, &tag.Comment})
@@ -61,6 +45,7 @@ void CheckShortFile(const std::vector<std::uint8_t>& bytes) {
   FUZZ_CHECK(ReadTag(file, position, tag));
   FUZZ_CHECK(WriteTag(file, position, tag));
   FUZZ_CHECK(file.bytes == bytes);
+  FUZZ_CHECK(!file.triedBeforeStart);
 }
 
 void CheckBlock(const std::vector<std::uint8_t>& bytes) {
@@ -83,11 +68,11 @@ void CheckBlock(const std::vector<std::uint8_t>& bytes) {
   FUZZ_CHECK(tag == decoded);
 
   TagRecord recoded = tag;
-  RecodeTag(recoded);
+  const TagFields cut = RecodeTag(recoded);
   // The byte rule a run uses gives the same block as the rule stated on
   // characters.
   TagBytes recodedBytes = block;
-  RecodeTagBlock(recodedBytes);
+  FUZZ_CHECK(RecodeTagBlock(recodedBytes) == cut);
   FUZZ_CHECK(recodedBytes == EncodeTag(recoded));
   FUZZ_CHECK(HasWidths(recoded));
   FUZZ_CHECK(recoded.Marker == tag.Marker);
@@ -112,6 +97,7 @@ void CheckBlock(const std::vector<std::uint8_t>& bytes) {
   FUZZ_CHECK(std::equal(block.begin(), block.begin() + kMarkerWidth, written.begin()));
   FUZZ_CHECK(written[kTagBlockSize - 1] == block[kTagBlockSize - 1]);
   FUZZ_CHECK(DecodeTag(written) == recoded);
+  FUZZ_CHECK(!file.triedBeforeStart);
 }
 
 }  // namespace

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# The core (translit/, tag/, run/) and the window model (ui/form/) build on
-# the standard library alone: no Qt, and no Win32 window API either.
+# The core (translit/, tag/, run/), the window model (ui/form/) and the
+# command line (cli/) build on the standard library alone: no Qt, and the
+# window model no Win32 window API either.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-if hits=$(grep -rnE '#\s*include\s*[<"]Q|Qt6|find_package\(Qt' src/translit src/tag src/run src/ui/form); then
+if hits=$(grep -rnE '#\s*include\s*[<"]Q|Qt6|find_package\(Qt' src/translit src/tag src/run src/ui/form src/cli); then
   echo "The core must not use Qt:" >&2
   echo "$hits" >&2
   exit 1

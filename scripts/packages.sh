@@ -30,19 +30,23 @@ ensure_packages() {
 PROGRAM_PACKAGES=(
   g++ cmake ninja-build pkg-config
   qt6-base-dev fonts-liberation2 qt6-translations-l10n
+  libcli11-dev
 )
 # What ./test needs besides: GoogleTest, TagLib and lame for the real-MP3
 # test and the benchmark's peer, clang for the fuzzers, an X server and a
-# window manager for the window's framed tests, tools the root tests use.
+# window manager for the window's framed tests, tools the root tests use,
+# jq to read zorvint-cli's JSON back, help2man for its manual page and what
+# builds and checks the Debian package.
 TEST_PACKAGES=(
   googletest libgtest-dev
   libtag1-dev lame
   clang-14 libfuzzer-14-dev libclang-rt-14-dev
   xvfb xauth openbox desktop-file-utils e2fsprogs util-linux
+  jq help2man dpkg-dev lintian
 )
 # What ./bench needs besides PROGRAM_PACKAGES: TagLib for its peer.
 BENCH_PACKAGES=(libtag1-dev)
-# Cross-building the core and the program for Windows, its icon and
-# installer, and running the tests under Wine (scripts/test-windows.sh;
-# about 1.7 GB with the downloads).
-WINDOWS_PACKAGES=(g++-mingw-w64-x86-64 wine wine64 locales icoutils nsis)
+# Cross-building the core, the programs, the icon and the installer for
+# Windows and running the tests under Wine (scripts/test-windows.sh; about
+# 1.7 GB with the downloads).
+WINDOWS_PACKAGES=(g++-mingw-w64-x86-64 wine wine64 locales libcli11-dev jq icoutils nsis)

@@ -8,7 +8,7 @@ configure_windows_build() {
   shift 2
   cmake -S . -B "$dir" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZORVINT_WERROR="$werror" -DZORVINT_BUILD_UI=ON -DZORVINT_BUILD_TESTS=ON \
-    -DZORVINT_BUILD_BENCH=OFF -DZORVINT_BUILD_FUZZERS=OFF "$@" --no-warn-unused-cli >/dev/null
+    -DZORVINT_BUILD_CLI=ON -DZORVINT_BUILD_BENCH=OFF -DZORVINT_BUILD_FUZZERS=OFF "$@" --no-warn-unused-cli >/dev/null
 }
 
 # use_wine BUILD PREFIX: exports what Wine needs to run the build's programs

@@ -52,7 +52,15 @@ struct Case {
   Text title, artist, album;
   std::string copyName;
   std::optional<FileFailureKind> copyFails;
+  TagOutcome outcome = TagOutcome::Built;
+  TagFields cut = {};
 };
+
+TagFields TitleOnly() {
+  TagFields fields;
+  fields.Add(TagField::Title);
+  return fields;
+}
 
 std::vector<Case> Cases() {
   std::vector<Case> cases;
@@ -69,9 +77,10 @@ std::vector<Case> Cases() {
           name);
   }
   cases.push_back({"128 bytes, all of them a tag", "t128.mp3", TagBlock("\xC0"), TagBlock("A"), U"t128.mp3", U"A",
-                   U"", U"", "t128.mp3", std::nullopt});
+                   U"", U"", "t128.mp3", std::nullopt, TagOutcome::Recoded});
   cases.push_back({"129 bytes, a tag after one byte", "t129.mp3", Concat(Bytes1(7), TagBlock("\xC1")),
-                   Concat(Bytes1(7), TagBlock("B")), U"t129.mp3", U"B", U"", U"", "t129.mp3", std::nullopt});
+                   Concat(Bytes1(7), TagBlock("B")), U"t129.mp3", U"B", U"", U"", "t129.mp3", std::nullopt,
+                   TagOutcome::Recoded});
   Bytes cutTag = TagBlock("\xC0");
   cutTag.pop_back();
   built("127 bytes that begin with TAG", "short.mp3", cutTag, "short", "", "short.mp3");
@@ -97,7 +106,7 @@ std::vector<Case> Cases() {
   cases.push_back({"a name too long once transliterated", longName, AudioBytes(20),
                    Concat(AudioBytes(20), BuiltTag(Repeat("Sh'", 10), "")), DecodeUtf8(longName).value(),
                    Padded(DecodeUtf8(Repeat("Sh'", 10)).value()), Padded(U""), Padded(U""), "",
-                   FileFailureKind::NameTooLong});
+                   FileFailureKind::NameTooLong, TagOutcome::Built, TitleOnly()});
   return cases;
 }
 
@@ -141,7 +150,7 @@ TEST_F(BadInputTest, OddFilesAndNames) {
         EXPECT_EQ(ReadFile(source.path() / c.name), c.after);
         ASSERT_EQ(sink.rows.size(), 2u);
         ASSERT_NE(RowNamed(c.shownName), nullptr);
-        EXPECT_EQ(*RowNamed(c.shownName), (ListRow{c.shownName, c.title, c.artist, c.album}));
+        EXPECT_EQ(*RowNamed(c.shownName), (ListRow{c.shownName, c.title, c.artist, c.album, c.outcome, c.cut, c.shownName}));
         continue;
       }
       EXPECT_EQ(ReadFile(source.path() / c.name), c.before);
@@ -160,7 +169,7 @@ TEST_F(BadInputTest, OddFilesAndNames) {
       ASSERT_EQ(sink.rows.size(), 2u);
       const Text copyName = DecodeUtf8(c.copyName).value();
       ASSERT_NE(RowNamed(copyName), nullptr);
-      EXPECT_EQ(*RowNamed(copyName), (ListRow{copyName, c.title, c.artist, c.album}));
+      EXPECT_EQ(*RowNamed(copyName), (ListRow{copyName, c.title, c.artist, c.album, c.outcome, c.cut, c.shownName}));
     }
   }
 }

@@ -29,20 +29,6 @@ const std::string kVeterPesnyaName = "\xD0\x92\xD0\xB5\xD1\x82\xD0\xB5\xD1\x80 -
 const std::string kZhara = "\xD0\x96\xD0\xB0\xD1\x80\xD0\xB0.mp3";  // «Жара.mp3»
 const std::string kGara = "\xD0\x93\xD0\xB0\xD1\x80\xD0\xB0.mp3";   // «Гара.mp3»
 
-// In the finest unit the system keeps (nanoseconds, or 100 ns on Windows).
-std::int64_t ModificationTime(const fs::path& file) {
-#ifdef _WIN32
-  WIN32_FILE_ATTRIBUTE_DATA data;
-  if (!::GetFileAttributesExW(file.c_str(), GetFileExInfoStandard, &data)) return -1;
-  return static_cast<std::int64_t>((std::uint64_t{data.ftLastWriteTime.dwHighDateTime} << 32) |
-                                   data.ftLastWriteTime.dwLowDateTime);
-#else
-  struct stat status {};
-  if (::stat(file.c_str(), &status) != 0) return -1;
-  return std::int64_t{status.st_mtim.tv_sec} * 1'000'000'000 + status.st_mtim.tv_nsec;
-#endif
-}
-
 class RecodeRunTest : public ::testing::Test {
  protected:
   RecodeOptions CopyOptions() const { return {source.path(), output.path(), true, true}; }
@@ -65,7 +51,8 @@ TEST_F(RecodeRunTest, CopyModeRecodesTheCopyUnderItsNewNameAndLeavesTheSource) {
   EXPECT_EQ(FolderNames(output.path()), std::vector<std::string>{"Veter - Pesnya.mp3"});
   EXPECT_EQ(ReadFile(output / "Veter - Pesnya.mp3"), Concat(AudioBytes(3000), TagBlock("Pesnya", "Veter", "Album")));
   ASSERT_EQ(sink.rows.size(), 1u);
-  EXPECT_EQ(sink.rows[0], (ListRow{U"Veter - Pesnya.mp3", U"Pesnya", U"Veter", U"Album"}));
+  EXPECT_EQ(sink.rows[0], (ListRow{U"Veter - Pesnya.mp3", U"Pesnya", U"Veter", U"Album", TagOutcome::Recoded, {},
+                                     U"Ветер - Песня.mp3"}));
   EXPECT_EQ(sink.copyGroup, std::vector<bool>{true});
   EXPECT_EQ(sink.progress, (std::vector<std::pair<std::size_t, std::size_t>>{{1, 1}}));
 }
@@ -78,7 +65,8 @@ TEST_F(RecodeRunTest, InPlaceChangesOnlyTheTagBlockAndKeepsTheName) {
   EXPECT_EQ(FolderNames(source.path()), std::vector<std::string>{kVeterPesnyaName});
   EXPECT_EQ(ReadFile(source / kVeterPesnyaName), Concat(AudioBytes(3000), TagBlock("Pesnya", "", "", "1998", "", 17)));
   ASSERT_EQ(sink.rows.size(), 1u);
-  EXPECT_EQ(sink.rows[0], (ListRow{U"Ветер - Песня.mp3", U"Pesnya", U"", U""}));
+  EXPECT_EQ(sink.rows[0], (ListRow{U"Ветер - Песня.mp3", U"Pesnya", U"", U"", TagOutcome::Recoded, {},
+                                     U"Ветер - Песня.mp3"}));
   EXPECT_EQ(sink.copyGroup, std::vector<bool>{false});
 }
 
@@ -96,7 +84,8 @@ TEST_F(RecodeRunTest, ABuiltTagIsAppendedAndEveryEarlierByteKept) {
   std::copy(fields.begin(), fields.end(), expectedTag.begin() + 3);
   EXPECT_EQ(Bytes(after.end() - 128, after.end()), expectedTag);
   ASSERT_EQ(sink.rows.size(), 1u);
-  EXPECT_EQ(sink.rows[0], (ListRow{U"Ветер - Песня.mp3", Padded(U"Pesnya"), Padded(U"Veter"), Padded(U"")}));
+  EXPECT_EQ(sink.rows[0], (ListRow{U"Ветер - Песня.mp3", Padded(U"Pesnya"), Padded(U"Veter"), Padded(U""), TagOutcome::Built, {},
+                                     U"Ветер - Песня.mp3"}));
 }
 
 // The block holds Windows-1251 bytes, '?' for a letter the code page lacks;
@@ -123,7 +112,7 @@ TEST_F(RecodeRunTest, WithoutTagsFromNamesAFileWithoutATagKeepsEveryByte) {
     Run({source.path(), output.path(), copy, false});
     EXPECT_EQ(ReadFile(source / "song.mp3"), audio);
     ASSERT_EQ(sink.rows.size(), 1u);
-    EXPECT_EQ(sink.rows[0], (ListRow{U"song.mp3", U"", U"", U""}));
+    EXPECT_EQ(sink.rows[0], (ListRow{U"song.mp3", U"", U"", U"", TagOutcome::Untagged, {}, U"song.mp3"}));
   }
   EXPECT_EQ(ReadFile(output / "song.mp3"), audio);
 }
@@ -174,8 +163,15 @@ TEST_F(RecodeRunTest, ASecondRunChangesNothing) {
   EXPECT_EQ(ReadFile(source / kVeterPesnyaName), tagged);
   EXPECT_EQ(ReadFile(source / "untagged.mp3"), built);
   EXPECT_EQ(ModificationTime(source / "untagged.mp3"), before);
-  EXPECT_EQ(sink.rows.size(), 4u);
-  EXPECT_EQ(sink.rows[1], sink.rows[3]);
+  ASSERT_EQ(sink.rows.size(), 4u);
+  // The same rows, but each tag now recodes to itself.
+  EXPECT_EQ(sink.rows[0].Outcome, TagOutcome::Built);
+  EXPECT_EQ(sink.rows[1].Outcome, TagOutcome::Recoded);
+  for (std::size_t i : {0u, 1u}) {
+    ListRow again = sink.rows[i];
+    again.Outcome = TagOutcome::Unchanged;
+    EXPECT_EQ(sink.rows[i + 2], again);
+  }
 }
 
 // On Windows hidden files are marked by attributes: run_windows_test.cpp.
@@ -430,6 +426,20 @@ TEST_F(RecodeRunFaultTest, AShortWriteLeavesTheFileAsItWas) {
     EXPECT_EQ(FolderNames(output.path()), std::vector<std::string>{"a.mp3"});
     EXPECT_EQ(ReadFile(output / "a.mp3"), BytesOf("an earlier copy"));
   }
+}
+
+// Other lists of names (a tree's folders) are taken in the listing's order
+// too: case left aside, Latin before Cyrillic, equal names by spelling.
+TEST(ListingOrder, PutsEveryNameInTheListingsOrder) {
+  NameList names;
+  std::vector<std::string> spelled;
+  for (const char* name : {"b", "Ёж", "я", "B", "Z", "ёж", "a"}) {
+    names.Add(fs::path(std::u8string(reinterpret_cast<const char8_t*>(name))).native());
+    spelled.push_back(name);
+  }
+  std::vector<std::string> ordered;
+  for (const std::size_t i : ListingOrder(names)) ordered.push_back(spelled[i]);
+  EXPECT_EQ(ordered, (std::vector<std::string>{"a", "B", "b", "Z", "я", "Ёж", "ёж"}));
 }
 
 }  // namespace

@@ -187,10 +187,55 @@ std::vector<TagBytes> BlocksForTheByteRule() {
 
 TEST(RecodeTagBlock, AgreesWithTheCharacterRuleOnEveryKindOfBlock) {
   for (const TagBytes& block : BlocksForTheByteRule()) {
-    const TagBytes expected = RecodedAsText(block);
-    const TagBytes got = RecodedAsBytes(block);
-    ASSERT_EQ(got, expected) << "block: " << std::string(block.begin(), block.end());
+    TagRecord tag = DecodeTag(block);
+    const TagFields textCut = RecodeTag(tag);
+    TagBytes bytes = block;
+    const TagFields byteCut = RecodeTagBlock(bytes);
+    ASSERT_EQ(bytes, EncodeTag(tag)) << "block: " << std::string(block.begin(), block.end());
+    ASSERT_EQ(byteCut, textCut) << "block: " << std::string(block.begin(), block.end());
   }
+}
+
+// A cut that takes only filler loses nothing a reader sees.
+TEST(RecodeTag, TellsTheFieldsThatLostText) {
+  struct Case {
+    const char* name;
+    std::string block;
+    std::vector<TagField> cut;
+  };
+  const Case kCases[] = {
+      {"growing into code-0 filler", Block(testing::kPesnya1251, "", "", "", "", 0), {}},
+      {"growing into space filler", Block(testing::kPesnya1251 + std::string(25, ' '), "", "", "", "", 0), {}},
+      {"growing to exactly the width", Block(std::string(28, 'q') + "\xFF", "", "", "", "", 0), {}},  // «я»
+      {"a title past its width", Block(std::string(29, 'q') + "\xFF", "", "", "", "", 0), {TagField::Title}},
+      {"artist and album", Block("", std::string(11, '\xD9'), std::string(30, '\xF7'), "", "", 0),  // Щ, ч
+       {TagField::Artist, TagField::Album}},
+      {"a year of four characters", Block("", "", "", "\xD7" "199", "", 0), {TagField::Year}},  // Ч
+      {"a comment", Block("", "", "", "", std::string(30, '\xF7'), 0), {TagField::Comment}},
+      {"ID3v1.1: the 28 characters before the track number fit",
+       Block("", "", "", "", std::string(26, 'c') + "\xDF" + std::string("\0\x05", 2), 0), {}},  // «Я»
+      {"ID3v1.1: one more is cut",
+       Block("", "", "", "", std::string(27, 'c') + "\xDF" + std::string("\0\x05", 2), 0), {TagField::Comment}},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    TagRecord tag = DecodeTag(BlockOf(c.block));
+    TagFields expected;
+    for (TagField field : c.cut) expected.Add(field);
+    EXPECT_EQ(RecodeTag(tag), expected);
+    TagBytes bytes = BlockOf(c.block);
+    EXPECT_EQ(RecodeTagBlock(bytes), expected) << "the byte rule";
+  }
+}
+
+TEST(TagFromFileName, TellsTheFieldsTooShortForTheName) {
+  TagFields cut;
+  TagFromFileName(U"Щщщщщщщщщщ - Щщщщщщщщщщщ.mp3", cut);  // ten and eleven Щ
+  TagFields titleOnly;
+  titleOnly.Add(TagField::Title);
+  EXPECT_EQ(cut, titleOnly);
+  TagFromFileName(U"Щщщщщщщщщщ.mp3", cut);
+  EXPECT_TRUE(cut.empty());
 }
 
 TEST(TagFromFileName, Names) {

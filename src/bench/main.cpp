@@ -14,6 +14,7 @@
 #include "child_process.h"
 #include "corpus.h"
 #include "counting_sink.h"
+#include "cli_bench.h"
 #include "cp_peer.h"
 #include "floor_loops.h"
 #include "options.h"
@@ -46,6 +47,7 @@ RecodeOptions CopyOptions(const fs::path& source, const fs::path& output) {
 
 struct Summary {
   std::optional<double> inPlaceToFloor, tagLibToInPlace, copyToFloor, copyToCp, windowToNull, bytesPerRow, scale;
+  std::optional<double> commandLineToNull;
 };
 
 std::string Figure(const std::optional<double>& value, const char* format = "%.2f") {
@@ -65,12 +67,17 @@ class Benchmark {
     if (options_.inPlace) InPlace();
     if (options_.copy) Copy();
     if (options_.window) Window();
+    if (options_.commandLine)
+      summary_.commandLineToNull = CommandLineToNullSink(scratch_.path() / "cli", options_.smallFiles,
+                                                         options_.fileSize, [this](auto&&... arguments) {
+                                                           return Measure(arguments...);
+                                                         });
     std::printf("\nsummary: inplace/floor=%s taglib/inplace=%s copy/floor=%s copy/cp=%s window/null=%s "
-                "bytes/row=%s scale50k/10k=%s\n",
+                "bytes/row=%s scale50k/10k=%s cli/null=%s\n",
                 Figure(summary_.inPlaceToFloor).c_str(), Figure(summary_.tagLibToInPlace).c_str(),
                 Figure(summary_.copyToFloor).c_str(), Figure(summary_.copyToCp).c_str(),
                 Figure(summary_.windowToNull).c_str(), Figure(summary_.bytesPerRow, "%.0f").c_str(),
-                Figure(summary_.scale).c_str());
+                Figure(summary_.scale).c_str(), Figure(summary_.commandLineToNull).c_str());
     return 0;
   }
 
@@ -85,7 +92,7 @@ class Benchmark {
       std::printf("cold-cache rounds left out (asked for)\n");
     }
     std::printf("targets: inplace/floor <= 1.10, copy/floor <= 1.05, window/null <= 1.20, bytes/row <= 1024, "
-                "scale50k/10k <= 5.50 (large/small folder when the sizes are changed)\n");
+                "scale50k/10k <= 5.50 (large/small folder when the sizes are changed), cli/null <= 1.05\n");
     std::fflush(stdout);
   }
 

@@ -12,7 +12,7 @@ bool ParseCount(std::string_view text, std::size_t& value) {
 }
 
 bool ParseGroups(std::string_view list, BenchOptions& options) {
-  options.inPlace = options.copy = options.window = false;
+  options.inPlace = options.copy = options.window = options.commandLine = false;
   while (!list.empty()) {
     const auto comma = list.find(',');
     const std::string_view group = list.substr(0, comma);
@@ -22,11 +22,13 @@ bool ParseGroups(std::string_view list, BenchOptions& options) {
       options.copy = true;
     else if (group == "window")
       options.window = true;
+    else if (group == "cli")
+      options.commandLine = true;
     else
       return false;
     list = comma == std::string_view::npos ? std::string_view{} : list.substr(comma + 1);
   }
-  return options.inPlace || options.copy || options.window;
+  return options.inPlace || options.copy || options.window || options.commandLine;
 }
 
 // Small enough for a few seconds under the sanitizers, big enough that every
@@ -54,7 +56,7 @@ const char* UsageText() {
          "  --copy-size BYTES  size of a file for copy mode (5242880)\n"
          "  --window-files N   files of the run with the window as sink (20000)\n"
          "  --rows N           rows of the list whose memory is measured (100000)\n"
-         "  --only GROUPS      some of inplace,copy,window\n"
+         "  --only GROUPS      some of inplace,copy,window,cli\n"
          "  --no-cold          no cold-cache rounds (they need root)\n"
          "  --dir FOLDER       where the corpus is made (the temporary folder)\n"
          "  --tiny             a few hundred small files, 3 rounds, no cold cache: checks\n"
@@ -96,7 +98,7 @@ std::optional<BenchOptions> ParseOptions(int argc, char** argv, std::string& err
     }
     if (argument == "--only") {
       if (i + 1 == argc || !ParseGroups(argv[++i], options)) {
-        error = "--only needs groups out of inplace, copy, window";
+        error = "--only needs groups out of inplace, copy, window, cli";
         return std::nullopt;
       }
       continue;

@@ -22,8 +22,8 @@ struct BenchOptions {
   int rounds = 7;
   bool coldCache = true;
   // The groups of rounds to run: in place (small and large folder), copy
-  // mode, the window.
-  bool inPlace = true, copy = true, window = true;
+  // mode, the window, the command-line program (over the small folder).
+  bool inPlace = true, copy = true, window = true, commandLine = true;
   // Where the corpus folder is made; the system's temporary folder if empty.
   std::filesystem::path parent;
   bool help = false;

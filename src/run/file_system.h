@@ -49,6 +49,17 @@ class FileSystem {
   virtual std::error_code Remove(const NativeString& file) = 0;
   // Whether both paths exist and name the same file or folder.
   virtual bool SameFile(const NativeString& first, const NativeString& second) = 0;
+
+  // For a walk over a tree of folders.
+  // The names of the folder's subfolders, in no particular order. Hidden
+  // folders and links to folders are left out, so a walk never loops.
+  virtual std::error_code ListFolders(const std::filesystem::path& folder,
+                                      std::vector<std::filesystem::path>& names) = 0;
+  // Creates one folder; a folder that is there already is no error.
+  virtual std::error_code CreateFolder(const std::filesystem::path& folder) = 0;
+  // Opens an existing ordinary file for reading only.
+  virtual std::error_code OpenForReading(const NativeString& file, std::unique_ptr<OpenFile>& opened) = 0;
+
   // Whether the path names anything at all. On a file system that folds case
   // this is true for every spelling of an existing name, even where SameFile
   // cannot tell that two spellings are one file.

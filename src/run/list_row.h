@@ -1,8 +1,17 @@
 #pragma once
 
+#include "tag/tag_record.h"
 #include "translit/text.h"
 
 namespace zorvint {
+
+// What the tag rule did to a file.
+enum class TagOutcome {
+  Recoded,    // its tag was recoded and changed
+  Unchanged,  // its tag was recoded to what it was, so nothing was written
+  Built,      // it had no tag and got one built from its name
+  Untagged,   // it had no tag and got none
+};
 
 // The result for one file, as the window's list shows it.
 struct ListRow {
@@ -13,6 +22,11 @@ struct ListRow {
   Text Title;
   Text Artist;
   Text Album;
+  TagOutcome Outcome = TagOutcome::Untagged;
+  // The fields that lost characters to their width.
+  TagFields Cut = {};
+  // The name as found in the source folder, in either mode.
+  Text SourceName = {};
 
   friend bool operator==(const ListRow&, const ListRow&) = default;
 };

@@ -31,14 +31,12 @@ bool IsMp3Name(NativeNameView name) {
                     [](char wanted, auto found) { return CodeOf(wanted) == AsciiLower(CodeOf(found)); });
 }
 
-std::vector<std::size_t> SelectMp3Files(const NameList& names) {
-  std::vector<std::size_t> order;
+namespace {
+
+// Sorts the indices in order by their names.
+void SortByName(const NameList& names, std::vector<std::size_t>& order) {
   std::size_t foldedRoom = 0;
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    if (!IsMp3Name(names[i])) continue;
-    order.push_back(i);
-    foldedRoom += names[i].size() * kMostFoldedBytesPerUnit;
-  }
+  for (const std::size_t i : order) foldedRoom += names[i].size() * kMostFoldedBytesPerUnit;
 
   // Every name is folded once, into one buffer, and the sort moves indices:
   // folding inside each comparison made the sort most of a run's own work
@@ -65,6 +63,22 @@ std::vector<std::size_t> SelectMp3Files(const NameList& names) {
     if (const int byCase = foldedName(a).compare(foldedName(b)); byCase != 0) return byCase < 0;
     return names[a] < names[b];
   });
+}
+
+}  // namespace
+
+std::vector<std::size_t> SelectMp3Files(const NameList& names) {
+  std::vector<std::size_t> order;
+  for (std::size_t i = 0; i < names.size(); ++i)
+    if (IsMp3Name(names[i])) order.push_back(i);
+  SortByName(names, order);
+  return order;
+}
+
+std::vector<std::size_t> ListingOrder(const NameList& names) {
+  std::vector<std::size_t> order(names.size());
+  for (std::size_t i = 0; i < names.size(); ++i) order[i] = i;
+  SortByName(names, order);
   return order;
 }
 

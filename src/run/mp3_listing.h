@@ -17,4 +17,8 @@ bool IsMp3Name(NativeNameView name);
 // indices of those names in that order.
 std::vector<std::size_t> SelectMp3Files(const NameList& names);
 
+// The indices of all the names, in that same order: for other lists of names
+// (a tree's folders) that are to be taken in it too.
+std::vector<std::size_t> ListingOrder(const NameList& names);
+
 }  // namespace zorvint

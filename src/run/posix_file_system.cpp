@@ -225,6 +225,42 @@ class PosixFileSystem final : public FileSystem {
            a.st_ino == b.st_ino;
   }
 
+  std::error_code ListFolders(const fs::path& folder, std::vector<fs::path>& names) override {
+    names.clear();
+    DIR* directory = ::opendir(folder.c_str());
+    if (directory == nullptr) return LastError();
+    std::error_code error;
+    for (;;) {
+      errno = 0;
+      const dirent* entry = ::readdir(directory);
+      if (entry == nullptr) {
+        if (errno != 0) error = LastError();
+        break;
+      }
+      // "." and ".." start with a dot too.
+      if (entry->d_name[0] == '.') continue;
+      if (entry->d_type == DT_DIR || (entry->d_type == DT_UNKNOWN && IsFolderAt(::dirfd(directory), entry->d_name)))
+        names.emplace_back(entry->d_name);
+    }
+    ::closedir(directory);
+    return error;
+  }
+
+  std::error_code CreateFolder(const fs::path& folder) override {
+    if (::mkdir(folder.c_str(), 0777) == 0) return {};
+    const auto error = LastError();
+    if (error == std::errc::file_exists) return CheckFolder(folder);
+    return error;
+  }
+
+  std::error_code OpenForReading(const NativeString& file, std::unique_ptr<OpenFile>& opened) override {
+    int descriptor = -1;
+    struct stat status {};
+    if (auto error = OpenRegular(file.c_str(), O_RDONLY, descriptor, status)) return error;
+    opened = std::make_unique<PosixOpenFile>(descriptor, static_cast<std::int64_t>(status.st_size));
+    return {};
+  }
+
   // A dangling link counts: replacing it would still replace a name.
   bool Exists(const NativeString& path) override {
     struct stat status {};
@@ -244,6 +280,12 @@ class PosixFileSystem final : public FileSystem {
   static bool IsRegularAt(int folder, const char* name) {
     struct stat status {};
     return ::fstatat(folder, name, &status, 0) == 0 && S_ISREG(status.st_mode);
+  }
+
+  // The entry itself, not what a link leads to.
+  static bool IsFolderAt(int folder, const char* name) {
+    struct stat status {};
+    return ::fstatat(folder, name, &status, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(status.st_mode);
   }
 
   // Hidden by its leading dot, so that no listing of the folder takes it for

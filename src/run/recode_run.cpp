@@ -68,11 +68,15 @@ StepFailure RecodeWorkFile(OpenFile& file, const Text& sourceName, bool tagsFrom
     if (IsTagMarker(marker)) {
       if (auto error = ReadTag(file, position, block)) return Failed(FileFailureKind::ReadFailed, error);
       const TagBytes asRead = block;
-      RecodeTagBlock(block);
+      row.Cut = RecodeTagBlock(block);
       FillRow(row, block);
       // An unchanged block is not written, so a second run changes nothing,
       // not even a modification time.
-      if (block == asRead) return std::nullopt;
+      if (block == asRead) {
+        row.Outcome = TagOutcome::Unchanged;
+        return std::nullopt;
+      }
+      row.Outcome = TagOutcome::Recoded;
       wrote = true;
       if (auto error = WriteTag(file, position, block))
         return Failed(FileFailureKind::WriteFailed, error, WriteTag(file, position, asRead));
@@ -82,7 +86,8 @@ StepFailure RecodeWorkFile(OpenFile& file, const Text& sourceName, bool tagsFrom
   if (!tagsFromNames) return std::nullopt;
   // The row shows the built tag's characters, also those that the block can
   // only hold as '?'.
-  const TagRecord built = TagFromFileName(sourceName);
+  const TagRecord built = TagFromFileName(sourceName, row.Cut);
+  row.Outcome = TagOutcome::Built;
   FillRow(row, built);
   block = EncodeTag(built);
   wrote = true;
@@ -162,7 +167,10 @@ class Run {
     row.Title.clear();
     row.Artist.clear();
     row.Album.clear();
+    row.Outcome = TagOutcome::Untagged;
+    row.Cut = {};
     NameToText(name, nameText_);
+    row.SourceName = nameText_;
     JoinPath(options_.SourceFolder.native(), name, sourcePath_);
     StepFailure failure;
     if (options_.RecodeNames) {

@@ -16,6 +16,7 @@
 #include <array>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "run/file_errors.h"
@@ -330,6 +331,40 @@ class WindowsFileSystem final : public FileSystem {
     return Identify(first, a) && Identify(second, b) && a == b;
   }
 
+  std::error_code ListFolders(const fs::path& folder, std::vector<fs::path>& names) override {
+    names.clear();
+    WIN32_FIND_DATAW entry;
+    const HANDLE search = ::FindFirstFileExW(JoinPath(folder, L"*").c_str(), FindExInfoBasic, &entry,
+                                             FindExSearchLimitToDirectories, nullptr, FIND_FIRST_EX_LARGE_FETCH);
+    if (search == INVALID_HANDLE_VALUE) {
+      const DWORD error = ::GetLastError();
+      if (error == ERROR_FILE_NOT_FOUND) return CheckFolder(folder);
+      return Win32Error(error);
+    }
+    do {
+      if (IsListedFolder(entry)) names.emplace_back(entry.cFileName);
+    } while (::FindNextFileW(search, &entry));
+    const DWORD error = ::GetLastError();
+    ::FindClose(search);
+    if (error != ERROR_NO_MORE_FILES) return Win32Error(error);
+    return {};
+  }
+
+  std::error_code CreateFolder(const fs::path& folder) override {
+    if (::CreateDirectoryW(folder.c_str(), nullptr)) return {};
+    const DWORD error = ::GetLastError();
+    if (error == ERROR_ALREADY_EXISTS) return CheckFolder(folder);
+    return NameError(error, folder.native());
+  }
+
+  std::error_code OpenForReading(const NativeString& file, std::unique_ptr<OpenFile>& opened) override {
+    Handle handle;
+    BY_HANDLE_FILE_INFORMATION info;
+    if (auto error = OpenRegular(file.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, handle, info)) return error;
+    opened = std::make_unique<WindowsOpenFile>(std::move(handle), LengthOf(info), false);
+    return {};
+  }
+
   bool Exists(const NativeString& path) override { return ::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
   // Each written file was flushed as it was closed.
@@ -345,6 +380,16 @@ class WindowsFileSystem final : public FileSystem {
     if ((entry.dwFileAttributes & kLeftOut) != 0) return false;
     if ((entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) return true;
     return IsRegularFile(JoinPath(folder, entry.cFileName));
+  }
+
+  // Hidden and system folders are left out, and so is every reparse point
+  // (links and junctions), so a walk never loops.
+  static bool IsListedFolder(const WIN32_FIND_DATAW& entry) {
+    constexpr DWORD kLeftOut = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_REPARSE_POINT;
+    if ((entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 || (entry.dwFileAttributes & kLeftOut) != 0)
+      return false;
+    const std::wstring_view name = entry.cFileName;
+    return name != L"." && name != L"..";
   }
 
   // The copy gets a name no one else uses: CopyFileW refuses to overwrite,

@@ -28,4 +28,18 @@ struct TagRecord {
   friend bool operator==(const TagRecord&, const TagRecord&) = default;
 };
 
+enum class TagField : unsigned { Title = 1, Artist = 2, Album = 4, Year = 8, Comment = 16 };
+
+// A set of the tag's text fields.
+class TagFields {
+ public:
+  void Add(TagField field) { bits_ |= static_cast<unsigned>(field); }
+  bool Has(TagField field) const { return (bits_ & static_cast<unsigned>(field)) != 0; }
+  bool empty() const { return bits_ == 0; }
+  friend bool operator==(const TagFields&, const TagFields&) = default;
+
+ private:
+  unsigned bits_ = 0;
+};
+
 }  // namespace zorvint

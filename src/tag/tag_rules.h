@@ -14,16 +14,19 @@ void SetFixed(Text& field, std::u32string_view text);
 // Transliterates Title, Artist, Album, Year and Comment in place, filler
 // included: SetFixed(field, ЗОРВИНТ(field)). A field that grows loses its
 // last characters; an ID3v1.1 track number (comment byte 28 is 0, byte 29
-// is not) stays. Marker and Genre stay as read.
-void RecodeTag(TagRecord& tag);
+// is not) stays. Marker and Genre stay as read. Returns the fields that lost
+// more than filler that way.
+TagFields RecodeTag(TagRecord& tag);
 
 // The same rule on the block's bytes, without decoding them: the block
 // RecodeTag gives for every block, and a field without a letter to change
 // is not touched. What a run uses; RecodeTag is the rule as stated.
-void RecodeTagBlock(TagBytes& block);
+TagFields RecodeTagBlock(TagBytes& block);
 
 // Builds a tag from the name found in the source folder: «Artist - Title.mp3»
 // gives both fields, a name without "-" the title alone.
 TagRecord TagFromFileName(const Text& fileName);
+// The same, and the fields that were too short for their part of the name.
+TagRecord TagFromFileName(const Text& fileName, TagFields& cut);
 
 }  // namespace zorvint

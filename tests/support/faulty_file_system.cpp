@@ -106,6 +106,24 @@ bool FaultyFileSystem::SameFile(const NativeString& first, const NativeString& s
   return real_.SameFile(first, second);
 }
 
+std::error_code FaultyFileSystem::ListFolders(const fs::path& folder, std::vector<fs::path>& names) {
+  if (Step("ListFolders")) return ErrorOf("ListFolders");
+  return real_.ListFolders(folder, names);
+}
+
+std::error_code FaultyFileSystem::CreateFolder(const fs::path& folder) {
+  if (Step("CreateFolder")) return ErrorOf("CreateFolder");
+  return real_.CreateFolder(folder);
+}
+
+std::error_code FaultyFileSystem::OpenForReading(const NativeString& file, std::unique_ptr<OpenFile>& opened) {
+  if (Step("OpenForReading")) return ErrorOf("OpenForReading");
+  std::unique_ptr<OpenFile> real;
+  if (auto error = real_.OpenForReading(file, real)) return error;
+  opened = std::make_unique<FaultyOpenFile>(std::move(real), *this);
+  return {};
+}
+
 bool FaultyFileSystem::Exists(const NativeString& path) { return real_.Exists(path); }
 
 std::error_code FaultyFileSystem::Flush(const fs::path& folder) {

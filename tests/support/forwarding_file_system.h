@@ -30,6 +30,13 @@ class ForwardingFileSystem : public FileSystem {
   }
   bool Exists(const NativeString& path) override { return real_.Exists(path); }
   std::error_code Flush(const std::filesystem::path& folder) override { return real_.Flush(folder); }
+  std::error_code ListFolders(const std::filesystem::path& folder, std::vector<std::filesystem::path>& names) override {
+    return real_.ListFolders(folder, names);
+  }
+  std::error_code CreateFolder(const std::filesystem::path& folder) override { return real_.CreateFolder(folder); }
+  std::error_code OpenForReading(const NativeString& file, std::unique_ptr<OpenFile>& opened) override {
+    return real_.OpenForReading(file, opened);
+  }
 
  protected:
   FileSystem& real_;

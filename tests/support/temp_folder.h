@@ -32,6 +32,10 @@ class TempFolder {
 void WriteFile(const std::filesystem::path& file, const Bytes& bytes);
 Bytes ReadFile(const std::filesystem::path& file);
 
+// A file's last modification, in the finest unit the system keeps
+// (nanoseconds, or 100 ns on Windows); -1 when it cannot be read.
+std::int64_t ModificationTime(const std::filesystem::path& file);
+
 // The names of a folder's entries in UTF-8, sorted.
 std::vector<std::string> FolderNames(const std::filesystem::path& folder);
 

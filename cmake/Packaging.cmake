@@ -1,0 +1,72 @@
+# The packages CPack builds from what `cmake --install` installs:
+#   cpack --config BUILD/CPackConfig.cmake -B OUT
+# Each platform's generators and their settings sit in a block of their own.
+
+set(CPACK_PACKAGE_NAME zorvint)
+set(CPACK_PACKAGE_VENDOR "Zorvint developers")
+set(CPACK_PACKAGE_CONTACT "Zorvint developers <developers@zorvint.example>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "recodes the Russian letters of MP3 tags into Latin letters")
+# Debian shows the description in lines of at most 80 characters.
+string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
+       "Zorvint makes Russian MP3 collections readable on car stereos and players"
+       "that cannot show Cyrillic: it transliterates the Russian letters of each"
+       "file's ID3v1 tag, in place or on copies saved under transliterated names."
+       "The package holds the window (zorvint) and the command-line program"
+       "(zorvint-cli), which also walks whole trees of folders.")
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+if(ZORVINT_SITE_ADDRESS)
+  set(CPACK_PACKAGE_HOMEPAGE_URL "https://${ZORVINT_SITE_ADDRESS}")
+endif()
+set(CPACK_STRIP_FILES ON)
+
+if(NOT WIN32)
+  set(CPACK_GENERATOR DEB)
+  set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+  set(CPACK_DEBIAN_PACKAGE_SECTION sound)
+  set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+  set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+
+  # What Debian asks of every package: the copyright and, compressed, the
+  # changelog under the package's doc folder.
+  include(GNUInstallDirs)
+  set(doc ${CMAKE_INSTALL_DATADIR}/doc/${CPACK_PACKAGE_NAME})
+  set(changelog ${CMAKE_BINARY_DIR}/packaging/changelog.gz)
+  add_custom_command(OUTPUT ${changelog}
+                     COMMAND gzip -9nc ${CMAKE_SOURCE_DIR}/packaging/debian/changelog > ${changelog}
+                     DEPENDS ${CMAKE_SOURCE_DIR}/packaging/debian/changelog VERBATIM)
+  add_custom_target(debian_changelog ALL DEPENDS ${changelog})
+  install(FILES packaging/debian/copyright ${changelog} DESTINATION ${doc})
+endif()
+
+# The Windows installer and the portable zip, both from the install tree, so
+# every program installed there is in them: zorvint-<version>-setup.exe
+# (NSIS) and zorvint-<version>-win64.zip.
+if(WIN32)
+  set(CPACK_GENERATOR NSIS ZIP)
+  set(CPACK_PACKAGE_INSTALL_DIRECTORY Zorvint)
+  set(CPACK_PACKAGE_INSTALL_REGISTRY_KEY Zorvint)
+  set(CPACK_PACKAGE_EXECUTABLES zorvint Zorvint)
+  set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
+
+  include(GNUInstallDirs)
+  set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
+  set(CPACK_NSIS_PACKAGE_NAME Zorvint)
+  set(CPACK_NSIS_DISPLAY_NAME Zorvint)
+  set(CPACK_NSIS_EXECUTABLES_DIRECTORY ${CMAKE_INSTALL_BINDIR})
+  set(CPACK_NSIS_INSTALLED_ICON_NAME "${CMAKE_INSTALL_BINDIR}\\\\zorvint.exe")
+  set(CPACK_NSIS_MUI_ICON ${CMAKE_BINARY_DIR}/src/ui/win32/zorvint.ico)
+  set(CPACK_NSIS_MUI_UNIICON ${CMAKE_BINARY_DIR}/src/ui/win32/zorvint.ico)
+  set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
+  set(CPACK_NSIS_MODIFY_PATH OFF)
+  # A 64-bit installer, as the programs are: it writes the registry's 64-bit
+  # view, and it runs where Wine has no 32-bit part.
+  set(CPACK_NSIS_DEFINES "Target amd64-unicode")
+
+  # One file name per generator: CPack names both after CPACK_PACKAGE_FILE_NAME.
+  configure_file(${CMAKE_CURRENT_LIST_DIR}/WindowsPackageNames.cmake.in
+                 ${CMAKE_BINARY_DIR}/WindowsPackageNames.cmake @ONLY)
+  set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_BINARY_DIR}/WindowsPackageNames.cmake)
+endif()
+
+include(CPack)

@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# Builds the Debian package from a build folder, checks what it holds, runs
+# the packaged zorvint-cli and lets lintian judge it: any error fails.
+#   scripts/check-deb.sh BUILD
+set -euo pipefail
+build=$(realpath "${1:?usage: $0 BUILD}")
+out=$(mktemp -d)
+trap 'rm -rf "$out"' EXIT
+
+if ! cpack --config "$build/CPackConfig.cmake" -G DEB -B "$out" >"$out/cpack.log" 2>&1; then
+  cat "$out/cpack.log" >&2
+  exit 1
+fi
+deb=$(find "$out" -maxdepth 1 -name '*.deb')
+echo "Built $(basename "$deb")"
+
+status=0
+contents=$(dpkg-deb --contents "$deb" | awk '{ print $6 }')
+for wanted in ./usr/bin/zorvint ./usr/bin/zorvint-cli ./usr/share/applications/zorvint.desktop \
+              ./usr/share/icons/hicolor/48x48/apps/zorvint.png ./usr/share/icons/hicolor/scalable/apps/zorvint.svg \
+              ./usr/share/man/man1/zorvint-cli.1.gz ./usr/share/doc/zorvint/copyright \
+              ./usr/share/doc/zorvint/changelog.gz; do
+  if ! grep -qxF "$wanted" <<<"$contents"; then
+    echo "The package lacks $wanted" >&2
+    status=1
+  fi
+done
+
+# dpkg-shlibdeps found the libraries the two programs need.
+depends=$(dpkg-deb --field "$deb" Depends)
+echo "Depends: $depends"
+for library in libc6 libstdc++6 libqt6widgets6; do
+  if ! grep -q "$library" <<<"$depends"; then
+    echo "Depends names no $library" >&2
+    status=1
+  fi
+done
+
+dpkg-deb --extract "$deb" "$out/root"
+version=$("$out/root/usr/bin/zorvint-cli" --version)
+if [ "$version" != "zorvint-cli $(dpkg-deb --field "$deb" Version)" ]; then
+  echo "The packaged zorvint-cli says \"$version\"" >&2
+  status=1
+fi
+
+# Warnings are shown but only errors fail; lintian as root says so first.
+lintian --fail-on error --tag-display-limit 0 "$deb" 2>&1 | grep -v "running with root privileges" || status=${PIPESTATUS[0]}
+exit $status

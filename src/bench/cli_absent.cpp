@@ -1,0 +1,10 @@
+#include "cli_bench.h"
+
+namespace zorvint::bench {
+
+std::optional<double> CommandLineToNullSink(const std::filesystem::path&, std::size_t, std::size_t,
+                                            const MeasureRounds&) {
+  return std::nullopt;
+}
+
+}  // namespace zorvint::bench

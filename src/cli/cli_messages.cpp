@@ -1,0 +1,87 @@
+#include "cli/cli_messages.h"
+
+#include "ui/form/messages.h"
+
+namespace zorvint {
+namespace {
+
+std::string UsageErrorText(const std::string& problem) {
+  return "zorvint-cli: " + problem + " (справка: zorvint-cli --help)";
+}
+
+}  // namespace
+
+std::string HelpIntroText() {
+  return "Перекодирует теги ID3v1 MP3-файлов папки: русские буквы становятся латинскими.\n"
+         "Без --copy-to теги меняются на месте; с --copy-to файлы копируются в папку OUTPUT\n"
+         "под транслитерированными именами, и перекодируются копии.\n";
+}
+
+std::string HelpFooterText() {
+  return "Файл без тега получает тег из своего имени «Исполнитель - Название.mp3».\n"
+         "С --recursive папки обходятся в том же порядке, что и файлы; скрытые папки и\n"
+         "ссылки на папки пропускаются, папка OUTPUT внутри SOURCE тоже. При копировании\n"
+         "недостающие папки создаются в OUTPUT под транслитерированными именами.\n"
+         "Вывод: по строке на файл — путь, затем Файл, Title, Artist, Album через табуляцию;\n"
+         "«…» отмечает поле, обрезанное до своей длины. Итог — в стандартный поток ошибок.\n"
+         "\n"
+         "Коды завершения:\n"
+         "  0    все файлы обработаны\n"
+         "  1    некоторые файлы обработать не удалось (остальные обработаны)\n"
+         "  2    ничего не начато: ошибка в командной строке, нет папки SOURCE или OUTPUT\n"
+         "  130  остановлено по Ctrl+C (обработанный файл закончен)";
+}
+
+std::string SourceOptionText() { return "папка с MP3-файлами"; }
+std::string CopyToOptionText() { return "копии под новыми именами в OUTPUT, теги меняются у копий"; }
+std::string NoTagsFromNamesOptionText() { return "файлу без тега не строить тег из имени"; }
+std::string RecursiveOptionText() { return "и все вложенные папки (в OUTPUT — то же дерево)"; }
+std::string DryRunOptionText() { return "ничего не менять и не создавать, только показать"; }
+std::string JsonOptionText() { return "по объекту JSON на строку вместо таблицы"; }
+std::string HelpOptionText() { return "показать эту справку и выйти"; }
+std::string VersionOptionText() { return "показать версию и выйти"; }
+std::string OptionsGroupText() { return "Параметры"; }
+std::string VersionText(const std::string& version) { return "zorvint-cli " + version; }
+
+std::string MissingSourceText() { return UsageErrorText("не указана папка SOURCE"); }
+std::string UnknownArgumentText(const std::string& argument) {
+  return UsageErrorText("непонятный аргумент «" + argument + "»");
+}
+std::string MissingFolderAfterText(const std::string& option) {
+  return UsageErrorText("после " + option + " нужна папка");
+}
+std::string ArgumentProblemText(const std::string& parserMessage) {
+  return UsageErrorText("ошибка в командной строке: " + parserMessage);
+}
+std::string EmptySourceText() { return UsageErrorText("папка SOURCE — пустая строка"); }
+std::string EmptyOutputText() { return UsageErrorText("папка после --copy-to — пустая строка"); }
+
+std::string OneLineRunFailureText(const RunFailure& failure) {
+  std::string line;
+  for (const char c : RunFailureText(failure)) {
+    if (c != '\n')
+      line += c;
+    else if (!line.empty() && line.back() != ' ')
+      line += ' ';
+  }
+  return line;
+}
+
+std::string StartFailureLine(const RunFailure& failure) { return "zorvint-cli: " + OneLineRunFailureText(failure); }
+
+std::string TableHeader() { return "Путь\tФайл\tTitle\tArtist\tAlbum"; }
+std::string CutMark() { return "…"; }
+
+std::string FolderNotCreatedText(const std::filesystem::path& folder, const std::error_code& error) {
+  return "Не скопирован: не удалось создать папку " + PathText(folder) + ": " + ReasonText(error);
+}
+
+std::string SummaryText(std::size_t files, std::size_t failed, std::size_t changed, bool dryRun, bool stopped) {
+  std::string text = dryRun ? "Пробный прогон, ничего не изменено. Файлов: " : "Файлов: ";
+  text += std::to_string(files) + (dryRun ? ", изменилось бы: " : ", изменено: ") + std::to_string(changed) +
+          ", не удалось: " + std::to_string(failed) + ".";
+  if (stopped) text += " Остановлено по Ctrl+C.";
+  return text;
+}
+
+}  // namespace zorvint

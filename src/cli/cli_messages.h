@@ -1,0 +1,51 @@
+#pragma once
+
+// The command line's own sentences, in Russian, UTF-8; those it shares with
+// the windows come from ui/form/messages.h.
+
+#include <cstddef>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include "run/run_sink.h"
+
+namespace zorvint {
+
+// --help: what the program does, each option, and after them the rules of
+// the walk and the output and what the exit codes mean.
+std::string HelpIntroText();
+std::string HelpFooterText();
+std::string SourceOptionText();
+std::string CopyToOptionText();
+std::string NoTagsFromNamesOptionText();
+std::string RecursiveOptionText();
+std::string DryRunOptionText();
+std::string JsonOptionText();
+std::string HelpOptionText();
+std::string VersionOptionText();
+std::string OptionsGroupText();
+std::string VersionText(const std::string& version);
+
+// One line each, for standard error before the program ends with 2.
+std::string MissingSourceText();
+std::string UnknownArgumentText(const std::string& argument);
+std::string MissingFolderAfterText(const std::string& option);
+std::string ArgumentProblemText(const std::string& parserMessage);
+std::string EmptySourceText();
+std::string EmptyOutputText();
+// A folder's run that cannot start, as the window tells it but on one line.
+std::string OneLineRunFailureText(const RunFailure& failure);
+// The same for the whole program, which then ends with 2.
+std::string StartFailureLine(const RunFailure& failure);
+
+// The table's first line: the columns of the window's list after the path.
+std::string TableHeader();
+// After a field that lost characters to its width.
+std::string CutMark();
+// The reason of every file of a folder whose copy folder could not be made.
+std::string FolderNotCreatedText(const std::filesystem::path& folder, const std::error_code& error);
+
+std::string SummaryText(std::size_t files, std::size_t failed, std::size_t changed, bool dryRun, bool stopped);
+
+}  // namespace zorvint

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "run/file_system.h"
+
+namespace zorvint {
+
+// A file layer that reads through the real one and never writes: writes,
+// copies, renames, removals and new folders all succeed without touching
+// the disk, so a run over it reports what the same run would do for real.
+// A copy is previewed on its source, which holds the same bytes; a folder
+// it "created" counts as existing from then on.
+class DryRunFileSystem final : public FileSystem {
+ public:
+  explicit DryRunFileSystem(FileSystem& real) : real_(real) {}
+
+  std::error_code CheckFolder(const std::filesystem::path& folder) override;
+  std::error_code ListFiles(const std::filesystem::path& folder, NameList& names) override;
+  std::error_code OpenForUpdate(const NativeString& file, std::unique_ptr<OpenFile>& opened) override;
+  std::error_code CopyToTemporary(const NativeString& source, const std::filesystem::path& folder,
+                                  NativeString& temporary, std::unique_ptr<OpenFile>& opened) override;
+  std::error_code Replace(const NativeString& from, const NativeString& to) override;
+  std::error_code Remove(const NativeString& file) override;
+  bool SameFile(const NativeString& first, const NativeString& second) override;
+  bool Exists(const NativeString& path) override;
+  std::error_code Flush(const std::filesystem::path& folder) override;
+  std::error_code ListFolders(const std::filesystem::path& folder, std::vector<std::filesystem::path>& names) override;
+  std::error_code CreateFolder(const std::filesystem::path& folder) override;
+  std::error_code OpenForReading(const NativeString& file, std::unique_ptr<OpenFile>& opened) override;
+
+ private:
+  bool IsCreated(const std::filesystem::path& folder) const;
+
+  FileSystem& real_;
+  std::vector<std::filesystem::path> created_;
+};
+
+}  // namespace zorvint

@@ -1,0 +1,116 @@
+#include "cli/report_writer.h"
+
+#include <utility>
+
+#include "cli/cli_messages.h"
+#include "cli/json_text.h"
+#include "translit/encoding.h"
+
+namespace zorvint {
+namespace {
+
+struct ShownField {
+  const char* jsonName;
+  TagField field;
+  const Text ListRow::*text;  // null for the fields the list does not show
+};
+constexpr ShownField kFields[] = {
+    {"title", TagField::Title, &ListRow::Title},   {"artist", TagField::Artist, &ListRow::Artist},
+    {"album", TagField::Album, &ListRow::Album},   {"year", TagField::Year, nullptr},
+    {"comment", TagField::Comment, nullptr},
+};
+
+// The row's fields keep their trailing spaces, as the window shows them;
+// here they would only pad the line. scratch is the caller's, reused.
+std::string Trimmed(const Text& field, Text& scratch) {
+  const auto end = field.find_last_not_of(U' ');
+  scratch.assign(field, 0, end == Text::npos ? 0 : end + 1);
+  return EncodeUtf8(scratch);
+}
+
+// A tab or line break inside a field would split the table's columns.
+void AppendTableCell(std::string& line, std::string_view text) {
+  line += '\t';
+  for (const char c : text) line += static_cast<unsigned char>(c) < 0x20 ? ' ' : c;
+}
+
+void AppendJsonMember(std::string& line, const char* name, std::string_view value) {
+  line += ",\"";
+  line += name;
+  line += "\":";
+  AppendJsonString(line, value);
+}
+
+}  // namespace
+
+const char* StatusName(TagOutcome outcome) {
+  switch (outcome) {
+    case TagOutcome::Recoded: return "recoded";
+    case TagOutcome::Unchanged: return "unchanged";
+    case TagOutcome::Built: return "built";
+    case TagOutcome::Untagged: return "untagged";
+  }
+  return "untagged";
+}
+
+void ReportWriter::Header() {
+  if (!json_) out_ << TableHeader() << '\n';
+}
+
+void ReportWriter::Row(const std::string& path, const ListRow& row) {
+  line_.clear();
+  if (json_) {
+    line_ += "{\"path\":";
+    AppendJsonString(line_, path);
+    AppendJsonMember(line_, "name", EncodeUtf8(row.Name));
+    for (const auto& shown : kFields)
+      if (shown.text) AppendJsonMember(line_, shown.jsonName, Trimmed(row.*shown.text, field_));
+    AppendJsonMember(line_, "status", StatusName(row.Outcome));
+    line_ += ",\"reason\":null,\"truncated\":[";
+    bool first = true;
+    for (const auto& shown : kFields) {
+      if (!row.Cut.Has(shown.field)) continue;
+      if (!std::exchange(first, false)) line_ += ',';
+      AppendJsonString(line_, shown.jsonName);
+    }
+    line_ += "]}\n";
+  } else {
+    line_ += path;
+    AppendTableCell(line_, EncodeUtf8(row.Name));
+    for (const auto& shown : kFields) {
+      if (!shown.text) continue;
+      std::string text = Trimmed(row.*shown.text, field_);
+      if (row.Cut.Has(shown.field)) text += CutMark();
+      AppendTableCell(line_, text);
+    }
+    line_ += '\n';
+  }
+  out_ << line_;
+}
+
+void ReportWriter::Failure(const std::string& path, const std::string& name, const std::string& reason) {
+  line_.clear();
+  if (json_) {
+    line_ += "{\"path\":";
+    AppendJsonString(line_, path);
+    line_ += ",\"name\":null,\"title\":null,\"artist\":null,\"album\":null,\"status\":\"failed\"";
+    AppendJsonMember(line_, "reason", reason);
+    line_ += ",\"truncated\":[]}\n";
+  } else {
+    // As in the window's list: the reason stands in the Title column.
+    line_ += path;
+    AppendTableCell(line_, name);
+    AppendTableCell(line_, reason);
+    line_ += "\t\t\n";
+  }
+  out_ << line_;
+}
+
+void ReportWriter::Summary(const RunCounts& counts, bool dryRun, bool stopped) {
+  if (!json_) return;
+  out_ << "{\"summary\":{\"files\":" << counts.files << ",\"failed\":" << counts.failed
+       << ",\"changed\":" << counts.changed << ",\"dry_run\":" << (dryRun ? "true" : "false")
+       << ",\"stopped\":" << (stopped ? "true" : "false") << "}}\n";
+}
+
+}  // namespace zorvint

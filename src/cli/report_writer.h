@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstddef>
+#include <ostream>
+#include <string>
+
+#include "run/list_row.h"
+
+namespace zorvint {
+
+struct RunCounts {
+  std::size_t files = 0;
+  std::size_t failed = 0;   // files, and folders that could not be done at all
+  std::size_t changed = 0;  // files whose tag was recoded to something new or built
+};
+
+// Writes a run's results to standard output: a tab-separated table with a
+// header, or one JSON object per line. Every text is UTF-8.
+class ReportWriter {
+ public:
+  ReportWriter(std::ostream& out, bool json) : out_(out), json_(json) {}
+
+  void Header();
+  // path is the file's path below the top folder as found, in UTF-8.
+  void Row(const std::string& path, const ListRow& row);
+  void Failure(const std::string& path, const std::string& name, const std::string& reason);
+  // In JSON only: the table's summary goes to standard error.
+  void Summary(const RunCounts& counts, bool dryRun, bool stopped);
+
+ private:
+  std::ostream& out_;
+  bool json_;
+  // One line's storage and one field's, reused from line to line.
+  std::string line_;
+  Text field_;
+};
+
+// The name of an outcome as the JSON output spells it.
+const char* StatusName(TagOutcome outcome);
+
+}  // namespace zorvint

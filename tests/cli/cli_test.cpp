@@ -1,0 +1,465 @@
+// zorvint-cli in the test's own process: the command line, the walk over a
+// tree, the dry run and the output, on real folders.
+
+#include <gtest/gtest.h>
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "cli/cli_program.h"
+#include "cli/progress_line.h"
+#include "faulty_file_system.h"
+#include "temp_folder.h"
+
+namespace zorvint {
+namespace {
+
+using namespace zorvint::testing;
+namespace fs = std::filesystem;
+
+const std::string kPesnya1251 = "\xCF\xE5\xF1\xED\xFF";  // «Песня»
+const std::string kVeter1251 = "\xC2\xE5\xF2\xE5\xF0";   // «Ветер»
+// Twelve Щ: 36 letters once transliterated, past the title's 30.
+const std::string kTwelveShch1251(12, '\xD9');
+
+struct Result {
+  int exitCode = -1;
+  std::string out;
+  std::string err;
+};
+
+std::string Utf8(const fs::path& path) {
+  const std::u8string text = path.u8string();
+  return std::string(text.begin(), text.end());
+}
+
+Result RunCli(std::vector<std::string> arguments, bool errIsTerminal = false,
+              std::function<bool()> stopRequested = [] { return false; }, FileSystem* fileSystem = nullptr) {
+  arguments.insert(arguments.begin(), "zorvint-cli");
+  std::ostringstream out, err;
+  Console console{out, err, false, errIsTerminal, std::move(stopRequested)};
+  const auto native = MakeNativeFileSystem();
+  Result result;
+  result.exitCode = RunCommandLine(arguments, console, fileSystem ? *fileSystem : *native);
+  result.out = out.str();
+  result.err = err.str();
+  return result;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream stream(text);
+  for (std::string line; std::getline(stream, line);) lines.push_back(line);
+  return lines;
+}
+
+// One JSON member of a line: a string's text (only \\ and \" unescaped, as
+// no other escape occurs here), or null, true, false or a number as written.
+std::string Member(const std::string& line, const std::string& name) {
+  const std::string key = "\"" + name + "\":";
+  std::size_t at = line.find(key);
+  if (at == std::string::npos) return "<none>";
+  at += key.size();
+  if (line[at] != '"') return line.substr(at, line.find_first_of(",}]", at) - at);
+  std::string text;
+  for (++at; at < line.size() && line[at] != '"'; ++at) text += line[at] == '\\' ? line[++at] : line[at];
+  return text;
+}
+
+// "path status" for each file line of a JSON stream.
+std::vector<std::string> PathsAndStatus(const std::string& json) {
+  std::vector<std::string> found;
+  for (const auto& line : Lines(json))
+    if (line.rfind("{\"path\"", 0) == 0) found.push_back(Member(line, "path") + " " + Member(line, "status"));
+  return found;
+}
+
+// Every file below a folder with its bytes and modification time.
+struct FileState {
+  Bytes bytes;
+  std::int64_t modified;
+  friend bool operator==(const FileState&, const FileState&) = default;
+};
+std::map<std::string, FileState> Snapshot(const fs::path& folder) {
+  std::map<std::string, FileState> files;
+  for (auto entry = fs::recursive_directory_iterator(folder); entry != fs::recursive_directory_iterator(); ++entry) {
+    if (entry->is_symlink()) {
+      entry.disable_recursion_pending();
+      continue;
+    }
+    const std::string name = Utf8(fs::relative(entry->path(), folder));
+    files[name] = {entry->is_regular_file() ? ReadFile(entry->path()) : Bytes{}, ModificationTime(entry->path())};
+  }
+  return files;
+}
+
+void MakeHidden([[maybe_unused]] const fs::path& path) {
+#ifdef _WIN32
+  ASSERT_TRUE(::SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_HIDDEN)) << ::GetLastError();
+#endif
+}
+
+std::string Sep() { return std::string(1, static_cast<char>(fs::path::preferred_separator)); }
+
+// A small collection:
+//   Ветер - Песня.mp3      a tag in Russian
+//   Без тега.mp3           no tag
+//   Альбом/Щука.mp3        a title too long once transliterated
+//   Альбом/Диск 2/Ночь.mp3 two levels down, no tag
+//   .скрытая/a.mp3         hidden (on Windows by its attribute)
+class CliTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    WriteFile(source / "Ветер - Песня.mp3", Concat(AudioBytes(300), TagBlock(kPesnya1251, kVeter1251)));
+    WriteFile(source / "Без тега.mp3", AudioBytes(300));
+    fs::create_directories(source / "Альбом/Диск 2");
+    WriteFile(source / "Альбом/Щука.mp3", Concat(AudioBytes(300), TagBlock(kTwelveShch1251)));
+    WriteFile(source / "Альбом/Диск 2/Ночь.mp3", AudioBytes(300));
+    fs::create_directory(source / ".скрытая");
+    WriteFile(source / ".скрытая" / "a.mp3", AudioBytes(300));
+    MakeHidden(source / ".скрытая");
+  }
+
+  std::string Source() const { return Utf8(source.path()); }
+  std::string Output() const { return Utf8(output.path()); }
+
+  TempFolder source;
+  TempFolder output;
+};
+
+TEST_F(CliTest, EachOptionAndTheUsefulCombinations) {
+  const std::string album = "Альбом" + Sep();
+  const std::string disc = album + "Диск 2" + Sep();
+  struct Case {
+    const char* name;
+    std::vector<std::string> options;
+    std::vector<std::string> files;   // "path status", in order
+    std::vector<std::string> output;  // the output folder afterwards, every entry
+  };
+  const Case kCases[] = {
+      {"in place", {}, {"Без тега.mp3 built", "Ветер - Песня.mp3 recoded"}, {}},
+      {"no tags from names", {"--no-tags-from-names"}, {"Без тега.mp3 untagged", "Ветер - Песня.mp3 recoded"}, {}},
+      {"recursive",
+       {"--recursive"},
+       {"Без тега.mp3 built", "Ветер - Песня.mp3 recoded", album + "Щука.mp3 recoded", disc + "Ночь.mp3 built"},
+       {}},
+      {"copy", {"--copy-to", "OUT"}, {"Без тега.mp3 built", "Ветер - Песня.mp3 recoded"},
+       {"Bez tega.mp3", "Veter - Pesnya.mp3"}},
+      {"copy, recursive, no tags from names",
+       {"--copy-to", "OUT", "--recursive", "--no-tags-from-names"},
+       {"Без тега.mp3 untagged", "Ветер - Песня.mp3 recoded", album + "Щука.mp3 recoded",
+        disc + "Ночь.mp3 untagged"},
+       {"Al'bom", "Al'bom" + Sep() + "Disk 2", "Al'bom" + Sep() + "Disk 2" + Sep() + "Noch'.mp3",
+        "Al'bom" + Sep() + "Sh'uka.mp3", "Bez tega.mp3", "Veter - Pesnya.mp3"}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    TempFolder tree;
+    for (const auto& entry : fs::directory_iterator(source.path()))
+      fs::copy(entry.path(), tree.path() / entry.path().filename(), fs::copy_options::recursive);
+    MakeHidden(tree / ".скрытая");
+    fs::remove_all(output.path());
+    fs::create_directory(output.path());
+    std::vector<std::string> arguments = {Utf8(tree.path()), "--json"};
+    for (const auto& option : c.options) arguments.push_back(option == "OUT" ? Output() : option);
+
+    const Result result = RunCli(arguments);
+
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(PathsAndStatus(result.out), c.files);
+    std::vector<std::string> made;
+    for (const auto& entry : fs::recursive_directory_iterator(output.path()))
+      made.push_back(Utf8(fs::relative(entry.path(), output.path())));
+    std::sort(made.begin(), made.end());
+    EXPECT_EQ(made, c.output);
+    const bool inPlace = c.output.empty();
+    EXPECT_EQ(ReadFile(tree / "Ветер - Песня.mp3") ==
+                  Concat(AudioBytes(300), TagBlock(kPesnya1251, kVeter1251)), !inPlace);
+    EXPECT_EQ(ReadFile(tree / ".скрытая/a.mp3"), AudioBytes(300));
+  }
+}
+
+TEST_F(CliTest, TheTableShowsTheRowsTheCutFieldsAndWhyAFileFailed) {
+  // The copy folder for «Альбом» is there, but a folder lies where the copy
+  // of «Щука.mp3» would go.
+  fs::create_directories(output / "Al'bom" / "Sh'uka.mp3");
+
+  const Result result = RunCli({Source(), "--copy-to", Output(), "--recursive"});
+
+  EXPECT_EQ(result.exitCode, 1);
+  const std::vector<std::string> lines = Lines(result.out);
+  ASSERT_EQ(lines.size(), 5u) << result.out;
+  EXPECT_EQ(lines[0], "Путь\tФайл\tTitle\tArtist\tAlbum");
+  EXPECT_EQ(lines[1], "Без тега.mp3\tBez tega.mp3\tBez tega\t\t");
+  EXPECT_EQ(lines[2], "Ветер - Песня.mp3\tVeter - Pesnya.mp3\tPesnya\tVeter\t");
+  EXPECT_EQ(lines[3].substr(0, lines[3].find('\t', lines[3].find('\t') + 1)),
+            "Альбом" + Sep() + "Щука.mp3\tЩука.mp3");
+  // The reason is the system's: a folder on Linux, no access on Windows.
+  EXPECT_NE(lines[3].find("\tНе удалось скопировать: "), std::string::npos) << lines[3];
+  EXPECT_EQ(lines[4], "Альбом" + Sep() + "Диск 2" + Sep() + "Ночь.mp3\tNoch'.mp3\tNoch'\t\t");
+  EXPECT_EQ(result.err, "Файлов: 4, изменено: 3, не удалось: 1.\n");
+
+  const Result inPlace = RunCli({Source(), "--recursive"});
+  EXPECT_NE(inPlace.out.find("Щука.mp3\tЩука.mp3\tSh'Sh'Sh'Sh'Sh'Sh'Sh'Sh'Sh'Sh'…\t\t\n"), std::string::npos)
+      << inPlace.out;
+}
+
+TEST_F(CliTest, ADryRunChangesNothingAndTellsWhatTheRunThenDoes) {
+  // One copy folder cannot be made: a file is in its way.
+  WriteFile(output / "Al'bom", BytesOf("in the way"));
+  const std::vector<std::vector<std::string>> optionSets = {
+      {"--recursive"},
+      {"--recursive", "--copy-to", Output()},
+      {"--recursive", "--copy-to", Output(), "--no-tags-from-names"},
+  };
+  for (const auto& options : optionSets) {
+    SCOPED_TRACE(options.size() > 1 ? "copy" : "in place");
+    TempFolder tree;
+    for (const auto& entry : fs::directory_iterator(source.path()))
+      fs::copy(entry.path(), tree.path() / entry.path().filename(), fs::copy_options::recursive);
+    std::vector<std::string> arguments = {Utf8(tree.path()), "--json"};
+    arguments.insert(arguments.end(), options.begin(), options.end());
+    const auto sourceBefore = Snapshot(tree.path());
+    const auto outputBefore = Snapshot(output.path());
+
+    std::vector<std::string> dryArguments = arguments;
+    dryArguments.push_back("--dry-run");
+    const Result dry = RunCli(dryArguments);
+
+    EXPECT_EQ(Snapshot(tree.path()), sourceBefore);
+    EXPECT_EQ(Snapshot(output.path()), outputBefore);
+    const Result real = RunCli(arguments);
+    EXPECT_EQ(dry.exitCode, real.exitCode);
+    std::string expected = real.out;
+    const std::string realSummary = "\"dry_run\":false";
+    ASSERT_NE(expected.find(realSummary), std::string::npos);
+    expected.replace(expected.find(realSummary), realSummary.size(), "\"dry_run\":true");
+    EXPECT_EQ(dry.out, expected);
+    EXPECT_FALSE(Snapshot(tree.path()) == sourceBefore && Snapshot(output.path()) == outputBefore)
+        << "the real run changed nothing, so the comparison shows nothing";
+    for (const auto& entry : fs::directory_iterator(output.path()))
+      if (entry.path().filename() != "Al'bom") fs::remove_all(entry.path());
+  }
+}
+
+TEST_F(CliTest, TheWalkLeavesOutHiddenFoldersLinksAndTheOutputInsideTheSource) {
+  const fs::path inside = source / "Выход";
+  fs::create_directory(inside);
+#ifndef _WIN32
+  fs::create_directory_symlink("..", source / "Альбом/петля");
+  fs::create_directory_symlink(source / "Альбом", source / "ссылка");
+#endif
+
+  const Result first = RunCli({Source(), "--recursive", "--json", "--copy-to", Utf8(inside)});
+  const Result second = RunCli({Source(), "--recursive", "--json", "--copy-to", Utf8(inside)});
+
+  for (const Result* result : {&first, &second}) {
+    EXPECT_EQ(result->exitCode, 0) << result->err;
+    const auto files = PathsAndStatus(result->out);
+    ASSERT_EQ(files.size(), 4u) << result->out;
+    for (const auto& file : files) {
+      EXPECT_EQ(file.find("Выход"), std::string::npos) << file;
+      EXPECT_EQ(file.find("скрытая"), std::string::npos) << file;
+    }
+  }
+  EXPECT_TRUE(fs::exists(inside / "Al'bom" / "Disk 2" / "Noch'.mp3"));
+  EXPECT_FALSE(fs::exists(inside / "Vy'xod"));
+}
+
+TEST_F(CliTest, SourceFoldersThatTransliterateAlikeShareOneCopyFolder) {
+  fs::create_directory(source / "Жара");
+  fs::create_directory(source / "Гара");
+  WriteFile(source / "Жара/1.mp3", Concat(AudioBytes(10), TagBlock("\xC6")));  // Ж
+  WriteFile(source / "Гара/2.mp3", Concat(AudioBytes(10), TagBlock("\xC3")));  // Г
+
+  const Result result = RunCli({Source(), "--recursive", "--copy-to", Output()});
+
+  EXPECT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_EQ(FolderNames(output / "Gara"), (std::vector<std::string>{"1.mp3", "2.mp3"}));
+}
+
+TEST_F(CliTest, ACopyFolderThatCannotBeMadeFailsOnlyItsOwnFiles) {
+  WriteFile(output / "Al'bom", BytesOf("in the way"));
+
+  const Result result = RunCli({Source(), "--recursive", "--json", "--copy-to", Output()});
+
+  EXPECT_EQ(result.exitCode, 1);
+  const auto lines = Lines(result.out);
+  ASSERT_EQ(lines.size(), 5u) << result.out;
+  for (std::size_t i : {2u, 3u}) {
+    EXPECT_EQ(Member(lines[i], "status"), "failed");
+    EXPECT_EQ(Member(lines[i], "reason"),
+              "Не скопирован: не удалось создать папку " + Output() + Sep() + "Al'bom: это не папка")
+        << lines[i];
+  }
+  EXPECT_EQ(Member(lines[0], "status"), "built");
+  EXPECT_EQ(lines[4], "{\"summary\":{\"files\":4,\"failed\":2,\"changed\":2,\"dry_run\":false,\"stopped\":false}}");
+  EXPECT_EQ(FolderNames(output.path()), (std::vector<std::string>{"Al'bom", "Bez tega.mp3", "Veter - Pesnya.mp3"}));
+}
+
+TEST_F(CliTest, AFolderThatCannotBeListedFailsAloneAndTheWalkGoesOn) {
+  const auto native = MakeNativeFileSystem();
+  // The top folder's listing is the first, «Альбом»'s the second.
+  Fault fault;
+  fault.failAt = 2;
+  fault.error = std::make_error_code(std::errc::permission_denied);
+  fault.onlyOperation = "ListFolders";
+  FaultyFileSystem faulty(*native, fault);
+
+  const Result result = RunCli({Source(), "--recursive", "--json"}, false, [] { return false; }, &faulty);
+
+  EXPECT_EQ(result.exitCode, 1);
+  const auto lines = Lines(result.out);
+  ASSERT_EQ(lines.size(), 4u) << result.out;
+  EXPECT_EQ(Member(lines[2], "path"), "Альбом");
+  EXPECT_EQ(Member(lines[2], "status"), "failed");
+  EXPECT_NE(Member(lines[2], "reason").find("Не удалось прочитать папку"), std::string::npos) << lines[2];
+  EXPECT_NE(Member(lines[2], "reason").find("нет доступа"), std::string::npos) << lines[2];
+  EXPECT_EQ(lines[3], "{\"summary\":{\"files\":2,\"failed\":1,\"changed\":2,\"dry_run\":false,\"stopped\":false}}");
+}
+
+// However many folders the tree has, what it wrote is flushed once, at the
+// end; a failed flush is told and makes the exit code 1.
+TEST_F(CliTest, ATreeIsFlushedOnceAfterItsLastFolder) {
+  const auto native = MakeNativeFileSystem();
+  for (const bool flushFails : {false, true}) {
+    SCOPED_TRACE(flushFails ? "the flush fails" : "the flush goes through");
+    Fault fault;
+    if (flushFails) fault.failEvery = {{"Flush", std::make_error_code(std::errc::io_error)}};
+    FaultyFileSystem faulty(*native, fault);
+    const Result result =
+        RunCli({Source(), "--recursive", "--copy-to", Output(), "--json"}, false, [] { return false; },
+               &faulty);
+    EXPECT_EQ(std::count(faulty.operations().begin(), faulty.operations().end(), "Flush"), 1);
+    EXPECT_EQ(faulty.operations().back(), "Flush");
+    EXPECT_EQ(result.exitCode, flushFails ? 1 : 0) << result.out;
+    EXPECT_EQ(result.out.find("Не удалось дописать файлы на диск") != std::string::npos, flushFails) << result.out;
+  }
+}
+
+TEST_F(CliTest, ABadStartTouchesNothingAndSaysWhyOnOneLine) {
+  WriteFile(source / "file.mp3", AudioBytes(10));
+  const std::string file = Utf8(source / "file.mp3");
+  const std::string missing = Utf8(source / "нет");
+  struct Case {
+    const char* name;
+    std::vector<std::string> arguments;
+    std::string errStart;
+  };
+  const Case kCases[] = {
+      {"no source", {}, "zorvint-cli: не указана папка SOURCE"},
+      {"an unknown option", {"--bogus", Source()}, "zorvint-cli: непонятный аргумент «--bogus»"},
+      {"two sources", {Source(), Source()}, "zorvint-cli: непонятный аргумент"},
+      {"--copy-to without a folder", {Source(), "--copy-to"}, "zorvint-cli: после --copy-to нужна папка"},
+      {"an empty source", {""}, "zorvint-cli: папка SOURCE — пустая строка"},
+      {"a missing source", {missing}, "zorvint-cli: Не найдена папка, из которой перекодировать MP3: " + missing},
+      {"a source that is a file", {file}, "zorvint-cli: Не найдена папка, из которой"},
+      {"a missing output", {Source(), "--copy-to", missing},
+       "zorvint-cli: Не найдена папка, в которую копировать перекодированные MP3: " + missing},
+      {"an output that is a file", {Source(), "--copy-to", file, "--dry-run"}, "zorvint-cli: Не найдена папка, в"},
+  };
+  const auto before = Snapshot(source.path());
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const Result result = RunCli(c.arguments);
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err.rfind(c.errStart, 0), 0u) << result.err;
+    EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+    EXPECT_EQ(result.err.back(), '\n');
+  }
+  EXPECT_EQ(Snapshot(source.path()), before);
+}
+
+TEST_F(CliTest, OutputIsUtf8WithTheTagsOddCharactersEscapedOrBlanked) {
+  const fs::path folder = source / "Разное";
+  fs::create_directory(folder);
+  WriteFile(folder / "a.mp3", Concat(AudioBytes(10), TagBlock("q\"b\\c\td\x01", "", "", "", "", 0)));
+#ifndef _WIN32
+  // Not UTF-8: read as Windows-1251, as the run reads it.
+  WriteFile(folder / fs::path(kPesnya1251 + ".mp3"), Concat(AudioBytes(10), TagBlock(kPesnya1251)));
+#endif
+
+  const Result json = RunCli({Utf8(folder), "--json"});
+  const Result table = RunCli({Utf8(folder), "--dry-run"});
+
+  const auto lines = Lines(json.out);
+  ASSERT_GE(lines.size(), 2u) << json.out;
+  EXPECT_EQ(lines[0],
+            "{\"path\":\"a.mp3\",\"name\":\"a.mp3\",\"title\":\"q\\\"b\\\\c\\td\\u0001\",\"artist\":\"\","
+            "\"album\":\"\",\"status\":\"unchanged\",\"reason\":null,\"truncated\":[]}");
+  EXPECT_NE(table.out.find("\na.mp3\ta.mp3\tq\"b\\c d \t\t\n"), std::string::npos) << table.out;
+#ifndef _WIN32
+  ASSERT_EQ(lines.size(), 3u) << json.out;
+  EXPECT_EQ(Member(lines[1], "path"), "Песня.mp3");
+  EXPECT_EQ(Member(lines[1], "title"), "Pesnya");
+#endif
+}
+
+TEST_F(CliTest, HelpAndVersion) {
+  const Result help = RunCli({"--help"});
+  EXPECT_EQ(help.exitCode, 0);
+  EXPECT_EQ(help.out.rfind("Перекодирует теги ID3v1", 0), 0u) << help.out;
+  for (const char* option : {"--copy-to OUTPUT", "--no-tags-from-names", "--recursive", "--dry-run", "--json"})
+    EXPECT_NE(help.out.find(option), std::string::npos) << option;
+  const Result version = RunCli({"--version"});
+  EXPECT_EQ(version.exitCode, 0);
+  EXPECT_EQ(version.out.rfind("zorvint-cli ", 0), 0u) << version.out;
+}
+
+TEST_F(CliTest, AStopComesBetweenTwoFilesAndEndsWith130) {
+  const fs::path first = source / "Без тега.mp3";
+  const Result result = RunCli({Source(), "--json"}, false, [&] { return ReadFile(first).size() > 300; });
+
+  EXPECT_EQ(result.exitCode, 130);
+  const auto lines = Lines(result.out);
+  ASSERT_EQ(lines.size(), 2u) << result.out;
+  EXPECT_EQ(Member(lines[0], "path"), "Без тега.mp3");
+  EXPECT_EQ(lines[1], "{\"summary\":{\"files\":1,\"failed\":0,\"changed\":1,\"dry_run\":false,\"stopped\":true}}");
+  EXPECT_EQ(ReadFile(source / "Ветер - Песня.mp3"), Concat(AudioBytes(300), TagBlock(kPesnya1251, kVeter1251)));
+}
+
+TEST_F(CliTest, ProgressOnlyOnATerminalAndClearedAtTheEnd) {
+  const Result shown = RunCli({Source(), "--recursive", "--dry-run"}, true);
+  EXPECT_EQ(shown.err.rfind("\r[", 0), 0u) << shown.err;
+  EXPECT_NE(shown.err.find("] 1 из 4"), std::string::npos) << shown.err;
+  const std::string last = shown.err.substr(shown.err.rfind('\r'));
+  EXPECT_EQ(last, "\rПробный прогон, ничего не изменено. Файлов: 4, изменилось бы: 4, не удалось: 0.\n");
+
+  const Result plain = RunCli({Source(), "--recursive"});
+  EXPECT_EQ(plain.err, "Файлов: 4, изменено: 4, не удалось: 0.\n");
+}
+
+// Characters, not bytes: the Russian letters of a folder are two bytes each.
+std::size_t Characters(const std::string& utf8) {
+  return static_cast<std::size_t>(std::count_if(utf8.begin(), utf8.end(), [](char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  }));
+}
+
+TEST(ProgressLineText, FitsItsWidthAndKeepsTheEndOfALongFolder) {
+  EXPECT_EQ(ProgressLineText(0, 4, "", 79), "[--------------------] 0 из 4");
+  EXPECT_EQ(ProgressLineText(2, 4, "Альбом", 79), "[##########----------] 2 из 4 Альбом");
+  EXPECT_EQ(ProgressLineText(4, 4, "", 79), "[####################] 4 из 4");
+  const std::string folder = "Исполнитель/" + std::string(100, 'x') + "/Диск 2";
+  for (std::size_t width : {79u, 40u, 32u, 31u, 30u, 10u}) {
+    SCOPED_TRACE(width);
+    const std::string line = ProgressLineText(3, 4, folder, width);
+    EXPECT_LE(Characters(line), std::max<std::size_t>(width, Characters("[###############-----] 3 из 4")));
+    if (width >= 32) {
+      EXPECT_EQ(Characters(line), width);
+      EXPECT_NE(line.find(" …"), std::string::npos) << line;
+    }
+    if (width >= 40) {
+      EXPECT_EQ(line.substr(line.size() - std::string("/Диск 2").size()), "/Диск 2") << line;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace zorvint
