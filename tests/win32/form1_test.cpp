@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "ui/form/controls.h"
+#include "ui/win32/container_frame.h"
 #include "ui/win32/designed_font.h"
 #include "window_harness.h"
 
@@ -202,6 +203,75 @@ TEST(Win32Form1, CaptionsFitTheirBoxesInTheChosenFont) {
     SCOPED_TRACE(name);
     const SIZE text = Extent(font, WindowText(harness.Control(name)));
     EXPECT_LE(text.cx + 16, PlaceInParent(harness.Control(name)).width);
+  }
+}
+
+// A 32-bit picture that GDI draws into.
+class Picture {
+ public:
+  Picture(int width, int height) : width_(width), height_(height), dc_(CreateCompatibleDC(nullptr)) {
+    BITMAPINFO info{};
+    info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    bitmap_ = CreateDIBSection(dc_, &info, DIB_RGB_COLORS, &bits_, nullptr, 0);
+    previous_ = SelectObject(dc_, bitmap_);
+  }
+  ~Picture() {
+    SelectObject(dc_, previous_);
+    DeleteObject(bitmap_);
+    DeleteDC(dc_);
+  }
+  HDC dc() const { return dc_; }
+  bool Ink(int x, int y) const {
+    return x >= 0 && y >= 0 && x < width_ && y < height_ &&
+           (static_cast<const std::uint32_t*>(bits_)[y * width_ + x] & 0xFF) < 0x80;
+  }
+  // The first column with ink in the rows above rows.
+  int LeftmostInk(int rows) const {
+    for (int x = 0; x < width_; ++x)
+      for (int y = 0; y < rows; ++y)
+        if (Ink(x, y)) return x;
+    return -1;
+  }
+
+ private:
+  int width_, height_;
+  HDC dc_;
+  HBITMAP bitmap_ = nullptr;
+  HGDIOBJ previous_ = nullptr;
+  void* bits_ = nullptr;
+};
+
+// A frame's title is drawn whole: every pixel of the title drawn on its own
+// is there. Wine's own group box cuts the last glyph off ("Копирование"
+// without its colon).
+TEST(Win32Form1, FrameTitlesAreDrawnWhole) {
+  WindowHarness harness;
+  const HFONT font = harness.window().Font();
+  for (const char* name : {"Frame1", "Frame2"}) {
+    SCOPED_TRACE(name);
+    HWND frame = harness.Control(name);
+    const ScreenRect box = PlaceInParent(frame);
+    Picture drawn(box.width, box.height);
+    SendMessageW(frame, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(drawn.dc()), PRF_CLIENT | PRF_ERASEBKGND);
+
+    const std::wstring title = WindowText(frame);
+    const SIZE text = Extent(font, title);
+    Picture alone(text.cx + 8, text.cy);
+    RECT all{0, 0, text.cx + 8, text.cy};
+    FillRect(alone.dc(), &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    HGDIOBJ previous = SelectObject(alone.dc(), font);
+    SetBkMode(alone.dc(), TRANSPARENT);
+    TextOutW(alone.dc(), 0, 0, title.c_str(), static_cast<int>(title.size()));
+    SelectObject(alone.dc(), previous);
+
+    // Above the descenders and the frame's line.
+    const int rows = text.cy - 3;
+    const int shift = drawn.LeftmostInk(rows) - alone.LeftmostInk(rows);
+    int missing = 0;
+    for (int y = 0; y < rows; ++y)
+      for (int x = 0; x < text.cx + 8; ++x)
+        if (alone.Ink(x, y) && !drawn.Ink(x + shift, y)) ++missing;
+    EXPECT_EQ(missing, 0);
   }
 }
 

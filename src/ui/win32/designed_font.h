@@ -12,6 +12,9 @@ namespace zorvint {
 inline constexpr const wchar_t* kDesignedFaces[] = {L"MS Sans Serif", L"Microsoft Sans Serif", L"Liberation Sans",
                                                     L"Arial"};
 inline constexpr int kDesignedPointSize = 8;
+// Glyphs overhang the width GDI measures by up to this many pixels (so
+// measured under Wine): text drawn into the bare width loses its last letter.
+inline constexpr int kGlyphOverhang = 2;
 
 // The first of kDesignedFaces with Cyrillic letters, at kDesignedPointSize;
 // the caller deletes it.

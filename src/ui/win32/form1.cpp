@@ -21,9 +21,6 @@ constexpr DWORD kWindowStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
 // answers them.
 constexpr int kFirstControlId = 100;
 constexpr int kProgramIconId = 1;
-// Glyphs overhang the width GDI measures by up to 2 pixels: a label of the
-// bare width loses its last letter.
-constexpr int kLabelOverhang = 2;
 
 struct ControlClass {
   const wchar_t* name;
@@ -244,7 +241,7 @@ void Form1::SizeLabel(HWND label, const DesignedControl& designed) {
   GetTextMetricsW(dc, &metrics);
   SelectObject(dc, previous);
   ReleaseDC(label, dc);
-  SetWindowPos(label, nullptr, designed.place.left, designed.place.top, size.cx + kLabelOverhang, metrics.tmHeight,
+  SetWindowPos(label, nullptr, designed.place.left, designed.place.top, size.cx + kGlyphOverhang, metrics.tmHeight,
                SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
