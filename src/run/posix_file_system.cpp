@@ -145,6 +145,26 @@ std::error_code CopyContents(int from, int to, std::int64_t& copied) {
   }
 }
 
+// Hands every entry of the folder but the hidden ones to take, with the
+// folder's descriptor for a closer look. "." and ".." start with a dot too.
+template <typename Take>
+std::error_code ReadFolder(const fs::path& folder, Take take) {
+  DIR* directory = ::opendir(folder.c_str());
+  if (directory == nullptr) return LastError();
+  std::error_code error;
+  for (;;) {
+    errno = 0;
+    const dirent* entry = ::readdir(directory);
+    if (entry == nullptr) {
+      if (errno != 0) error = LastError();
+      break;
+    }
+    if (entry->d_name[0] != '.') take(::dirfd(directory), *entry);
+  }
+  ::closedir(directory);
+  return error;
+}
+
 class PosixFileSystem final : public FileSystem {
  public:
   std::error_code CheckFolder(const fs::path& folder) override {
@@ -156,23 +176,11 @@ class PosixFileSystem final : public FileSystem {
 
   std::error_code ListFiles(const fs::path& folder, NameList& names) override {
     names.Clear();
-    DIR* directory = ::opendir(folder.c_str());
-    if (directory == nullptr) return LastError();
-    std::error_code error;
-    for (;;) {
-      errno = 0;
-      const dirent* entry = ::readdir(directory);
-      if (entry == nullptr) {
-        if (errno != 0) error = LastError();
-        break;
-      }
-      if (entry->d_name[0] == '.') continue;
-      if (entry->d_type == DT_REG || ((entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) &&
-                                      IsRegularAt(::dirfd(directory), entry->d_name)))
-        names.Add(entry->d_name);
-    }
-    ::closedir(directory);
-    return error;
+    return ReadFolder(folder, [&](int directory, const dirent& entry) {
+      if (entry.d_type == DT_REG || ((entry.d_type == DT_LNK || entry.d_type == DT_UNKNOWN) &&
+                                     IsRegularAt(directory, entry.d_name)))
+        names.Add(entry.d_name);
+    });
   }
 
   std::error_code OpenForUpdate(const NativeString& file, std::unique_ptr<OpenFile>& opened) override {
@@ -225,25 +233,13 @@ class PosixFileSystem final : public FileSystem {
            a.st_ino == b.st_ino;
   }
 
+  // A link to a folder is DT_LNK, so the walk never follows one.
   std::error_code ListFolders(const fs::path& folder, std::vector<fs::path>& names) override {
     names.clear();
-    DIR* directory = ::opendir(folder.c_str());
-    if (directory == nullptr) return LastError();
-    std::error_code error;
-    for (;;) {
-      errno = 0;
-      const dirent* entry = ::readdir(directory);
-      if (entry == nullptr) {
-        if (errno != 0) error = LastError();
-        break;
-      }
-      // "." and ".." start with a dot too.
-      if (entry->d_name[0] == '.') continue;
-      if (entry->d_type == DT_DIR || (entry->d_type == DT_UNKNOWN && IsFolderAt(::dirfd(directory), entry->d_name)))
-        names.emplace_back(entry->d_name);
-    }
-    ::closedir(directory);
-    return error;
+    return ReadFolder(folder, [&](int directory, const dirent& entry) {
+      if (entry.d_type == DT_DIR || (entry.d_type == DT_UNKNOWN && IsFolderAt(directory, entry.d_name)))
+        names.emplace_back(entry.d_name);
+    });
   }
 
   std::error_code CreateFolder(const fs::path& folder) override {
