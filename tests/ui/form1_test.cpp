@@ -20,6 +20,7 @@
 #include "ui/form/site_address.h"
 #include "ui/qt/wrapped_buttons.h"
 #include "ui_tests.h"
+#include "designed_places.h"
 #include "window_harness.h"
 
 using zorvint::MessageKind;
@@ -77,19 +78,8 @@ class Form1Test : public QObject {
   void designedPlaces_data() {
     QTest::addColumn<QString>("container");
     QTest::addColumn<QRect>("place");
-    const struct {
-      const char* name;
-      const char* container;
-      QRect place;
-    } places[] = {
-        {"Frame1", "Form1", {3, 3, 256, 145}},     {"Check1", "Frame1", {15, 15, 148, 16}},
-        {"Check2", "Frame1", {15, 36, 136, 13}},   {"Check3", "Frame1", {15, 54, 238, 40}},
-        {"Option1", "Frame1", {9, 108, 187, 25}},  {"Text1", "Form1", {269, 17, 211, 21}},
-        {"Command2", "Form1", {483, 17, 29, 21}},  {"Command1", "Form1", {270, 45, 243, 29}},
-        {"Frame2", "Form1", {261, 78, 253, 70}},   {"Text2", "Frame2", {6, 39, 208, 22}},
-        {"Command3", "Frame2", {216, 39, 31, 22}}, {"ListView1", "Form1", {3, 150, 513, 174}},
-    };
-    for (const auto& row : places) QTest::newRow(row.name) << Utf8(row.container) << row.place;
+    for (const auto& row : zorvint::testing::kDesignedPlaces)
+      QTest::newRow(row.name) << Utf8(row.container) << QRect(row.left, row.top, row.width, row.height);
   }
 
   // Before the first showing, whose resize lays the list out anew.

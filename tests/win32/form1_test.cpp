@@ -10,6 +10,7 @@
 #include "ui/form/controls.h"
 #include "ui/win32/container_frame.h"
 #include "ui/win32/designed_font.h"
+#include "designed_places.h"
 #include "window_harness.h"
 
 namespace {
@@ -46,26 +47,14 @@ RECT Wrapped(HFONT font, const std::wstring& text, int width) {
 
 TEST(Win32Form1, DesignedPlaces) {
   WindowHarness harness;
-  const struct {
-    const char* name;
-    const char* container;
-    ScreenRect place;
-  } places[] = {
-      {"Frame1", "Form1", {3, 3, 256, 145}},     {"Check1", "Frame1", {15, 15, 148, 16}},
-      {"Check2", "Frame1", {15, 36, 136, 13}},   {"Check3", "Frame1", {15, 54, 238, 40}},
-      {"Option1", "Frame1", {9, 108, 187, 25}},  {"Text1", "Form1", {269, 17, 211, 21}},
-      {"Command2", "Form1", {483, 17, 29, 21}},  {"Command1", "Form1", {270, 45, 243, 29}},
-      {"Frame2", "Form1", {261, 78, 253, 70}},   {"Text2", "Frame2", {6, 39, 208, 22}},
-      {"Command3", "Frame2", {216, 39, 31, 22}}, {"ListView1", "Form1", {3, 150, 513, 174}},
-  };
-  for (const auto& row : places) {
+  for (const auto& row : zorvint::testing::kDesignedPlaces) {
     SCOPED_TRACE(row.name);
     HWND control = harness.Control(row.name);
     ASSERT_NE(control, nullptr);
     const HWND container =
         std::string_view(row.container) == "Form1" ? harness.window().Handle() : harness.Control(row.container);
     EXPECT_EQ(GetParent(control), container);
-    EXPECT_EQ(PlaceInParent(control), row.place);
+    EXPECT_EQ(PlaceInParent(control), (ScreenRect{row.left, row.top, row.width, row.height}));
   }
   RECT client{};
   GetClientRect(harness.window().Handle(), &client);
