@@ -6,7 +6,6 @@
 #define NOMINMAX
 #endif
 #include <windows.h>
-#include <io.h>
 #include <shellapi.h>
 #else
 #include <unistd.h>
@@ -20,6 +19,9 @@
 #include <vector>
 
 #include "cli/cli_program.h"
+#ifdef _WIN32
+#include "cli/windows_console.h"
+#endif
 
 namespace {
 
@@ -29,14 +31,6 @@ std::atomic<bool> interrupted{false};
 static_assert(std::atomic<bool>::is_always_lock_free);
 
 extern "C" void OnInterrupt(int) { interrupted = true; }
-
-bool IsTerminal(std::FILE* stream) {
-#ifdef _WIN32
-  return ::_isatty(::_fileno(stream)) != 0;
-#else
-  return ::isatty(::fileno(stream)) != 0;
-#endif
-}
 
 #ifdef _WIN32
 // The arguments as typed, not as the 8-bit code page can hold them.
@@ -56,31 +50,26 @@ std::vector<std::string> Arguments(int, char**) {
   return arguments;
 }
 
-// The console shows the program's UTF-8 as it is, and afterwards the code
-// page it had before.
-class Utf8Console {
- public:
-  Utf8Console() : previous_(::GetConsoleOutputCP()) { ::SetConsoleOutputCP(CP_UTF8); }
-  ~Utf8Console() { ::SetConsoleOutputCP(previous_); }
-  Utf8Console(const Utf8Console&) = delete;
-  Utf8Console& operator=(const Utf8Console&) = delete;
-
- private:
-  UINT previous_;
-};
 #else
 std::vector<std::string> Arguments(int argc, char** argv) { return {argv, argv + argc}; }
+
+bool IsTerminal(std::FILE* stream) { return ::isatty(::fileno(stream)) != 0; }
 #endif
 
 }  // namespace
 
 int main(int argc, char* argv[]) {
-#ifdef _WIN32
-  const Utf8Console utf8Console;
-#endif
   std::signal(SIGINT, OnInterrupt);
+#ifdef _WIN32
+  zorvint::WindowsStandardStream out(::GetStdHandle(STD_OUTPUT_HANDLE), std::cout);
+  zorvint::WindowsStandardStream err(::GetStdHandle(STD_ERROR_HANDLE), std::cerr);
+  // _isatty also says yes for the NUL device; a console is what counts.
+  zorvint::Console console{out.stream(), err.stream(), out.isConsole(), err.isConsole(),
+                           [] { return interrupted.load(); }};
+#else
   zorvint::Console console{std::cout, std::cerr, IsTerminal(stdout), IsTerminal(stderr),
                            [] { return interrupted.load(); }};
+#endif
   const auto fileSystem = zorvint::MakeNativeFileSystem();
   return zorvint::RunCommandLine(Arguments(argc, argv), console, *fileSystem);
 }
