@@ -14,6 +14,7 @@
 #include "cli/cli_program.h"
 #include "cli/progress_line.h"
 #include "faulty_file_system.h"
+#include "forwarding_file_system.h"
 #include "temp_folder.h"
 
 namespace zorvint {
@@ -323,22 +324,105 @@ TEST_F(CliTest, AFolderThatCannotBeListedFailsAloneAndTheWalkGoesOn) {
   EXPECT_EQ(lines[3], "{\"summary\":{\"files\":2,\"failed\":1,\"changed\":2,\"dry_run\":false,\"stopped\":false}}");
 }
 
-// However many folders the tree has, what it wrote is flushed once, at the
-// end; a failed flush is told and makes the exit code 1.
-TEST_F(CliTest, ATreeIsFlushedOnceAfterItsLastFolder) {
+// A file layer on which «Альбом» and all below it lie on a file system of
+// their own, as a stick mounted inside the tree does; it counts how often
+// each folder is checked and listed, and which folders are flushed.
+class MountedStickFileSystem final : public ForwardingFileSystem {
+ public:
+  MountedStickFileSystem(FileSystem& real, fs::path stick, bool flushFails)
+      : ForwardingFileSystem(real), stick_(std::move(stick)), flushFails_(flushFails) {}
+
+  std::error_code CheckFolder(const fs::path& folder) override {
+    ++checked[Utf8(folder)];
+    return real_.CheckFolder(folder);
+  }
+  std::error_code ListFiles(const fs::path& folder, NameList& names) override {
+    ++listed[Utf8(folder)];
+    return real_.ListFiles(folder, names);
+  }
+  std::error_code FileSystemOf(const fs::path& folder, std::uint64_t& id) override {
+    const std::string path = Utf8(folder), stick = Utf8(stick_);
+    id = path.rfind(stick, 0) == 0 ? 2 : 1;
+    return {};
+  }
+  std::error_code Flush(const fs::path& folder) override {
+    std::uint64_t id = 0;
+    FileSystemOf(folder, id);
+    flushed.push_back(id);
+    return flushFails_ ? std::make_error_code(std::errc::io_error) : std::error_code{};
+  }
+
+  std::map<std::string, int> checked, listed;
+  std::vector<std::uint64_t> flushed;  // the file systems, in order
+
+ private:
+  fs::path stick_;
+  bool flushFails_;
+};
+
+// Each file system the run wrote to is flushed once, at the end, however
+// many of its folders were written; a failed flush is told and makes the
+// exit code 1. Each folder is listed once, its files counted from that
+// listing for the progress line.
+TEST_F(CliTest, EachFileSystemWrittenToIsFlushedOnceAtTheEnd) {
   const auto native = MakeNativeFileSystem();
-  for (const bool flushFails : {false, true}) {
-    SCOPED_TRACE(flushFails ? "the flush fails" : "the flush goes through");
-    Fault fault;
-    if (flushFails) fault.failEvery = {{"Flush", std::make_error_code(std::errc::io_error)}};
-    FaultyFileSystem faulty(*native, fault);
-    const Result result =
-        RunCli({Source(), "--recursive", "--copy-to", Output(), "--json"}, false, [] { return false; },
-               &faulty);
-    EXPECT_EQ(std::count(faulty.operations().begin(), faulty.operations().end(), "Flush"), 1);
-    EXPECT_EQ(faulty.operations().back(), "Flush");
-    EXPECT_EQ(result.exitCode, flushFails ? 1 : 0) << result.out;
-    EXPECT_EQ(result.out.find("Не удалось дописать файлы на диск") != std::string::npos, flushFails) << result.out;
+  struct Case {
+    const char* name;
+    bool copy;
+    bool flushFails;
+    std::vector<std::uint64_t> flushed;
+  };
+  const Case kCases[] = {
+      {"in place over a tree with a stick inside", false, false, {1, 2}},
+      {"copied to a stick", true, false, {2}},
+      {"the flush fails", true, true, {2}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    TempFolder tree;
+    for (const auto& entry : fs::directory_iterator(source.path()))
+      fs::copy(entry.path(), tree.path() / entry.path().filename(), fs::copy_options::recursive);
+    MountedStickFileSystem mounted(*native, c.copy ? output.path() : tree / "Альбом", c.flushFails);
+    std::vector<std::string> arguments = {Utf8(tree.path()), "--recursive", "--json"};
+    if (c.copy) arguments.insert(arguments.end(), {"--copy-to", Output()});
+
+    const Result result = RunCli(arguments, true, [] { return false; }, &mounted);
+
+    EXPECT_EQ(mounted.flushed, c.flushed);
+    EXPECT_EQ(result.exitCode, c.flushFails ? 1 : 0) << result.out;
+    EXPECT_EQ(result.out.find("Не удалось дописать файлы на диск") != std::string::npos, c.flushFails) << result.out;
+    const std::map<std::string, int> once = {{Utf8(tree.path()), 1},
+                                             {Utf8(tree / "Альбом"), 1},
+                                             {Utf8(tree / "Альбом" / "Диск 2"), 1}};
+    EXPECT_EQ(mounted.listed, once);
+    for (const auto& [folder, times] : mounted.checked) EXPECT_EQ(times, 1) << folder;
+  }
+}
+
+// Copy mode makes an output folder only for a copy that goes into it: no
+// empty folder is mirrored, nor one whose files are no MP3 files; a folder
+// on the way to a copy is made.
+TEST_F(CliTest, OnlyTheFoldersACopyGoesIntoAreMade) {
+  fs::create_directories(source / "Пусто" / "Глубже");
+  fs::create_directory(source / "Текст");
+  WriteFile(source / "Текст" / "notes.txt", BytesOf("no MP3"));
+  fs::create_directories(source / "Глубоко" / "Ещё");
+  WriteFile(source / "Глубоко" / "Ещё" / "x.mp3", AudioBytes(10));
+  for (const bool dryRun : {true, false}) {
+    SCOPED_TRACE(dryRun ? "dry run" : "real run");
+    std::vector<std::string> arguments = {Source(), "--recursive", "--json", "--copy-to", Output()};
+    if (dryRun) arguments.push_back("--dry-run");
+
+    const Result result = RunCli(arguments);
+
+    EXPECT_EQ(result.exitCode, 0) << result.out;
+    EXPECT_EQ(PathsAndStatus(result.out).size(), 5u) << result.out;
+    std::vector<std::string> made;
+    for (const auto& entry : fs::recursive_directory_iterator(output.path()))
+      if (entry.is_directory()) made.push_back(Utf8(fs::relative(entry.path(), output.path())));
+    std::sort(made.begin(), made.end());
+    const std::vector<std::string> expected = {"Al'bom", "Al'bom" + Sep() + "Disk 2", "Gluboko", "Gluboko" + Sep() + "Esh'e"};
+    EXPECT_EQ(made, dryRun ? std::vector<std::string>{} : expected);
   }
 }
 
