@@ -303,25 +303,35 @@ TEST_F(CliTest, ACopyFolderThatCannotBeMadeFailsOnlyItsOwnFiles) {
   EXPECT_EQ(FolderNames(output.path()), (std::vector<std::string>{"Al'bom", "Bez tega.mp3", "Veter - Pesnya.mp3"}));
 }
 
+// Its reason says that no file was changed only where that is so: not
+// after the top folder's files were.
 TEST_F(CliTest, AFolderThatCannotBeListedFailsAloneAndTheWalkGoesOn) {
   const auto native = MakeNativeFileSystem();
-  // The top folder's listing is the first, «Альбом»'s the second.
-  Fault fault;
-  fault.failAt = 2;
-  fault.error = std::make_error_code(std::errc::permission_denied);
-  fault.onlyOperation = "ListFolders";
-  FaultyFileSystem faulty(*native, fault);
+  for (const bool dryRun : {true, false}) {
+    SCOPED_TRACE(dryRun ? "dry run" : "real run");
+    // The top folder's listing is the first, «Альбом»'s the second.
+    Fault fault;
+    fault.failAt = 2;
+    fault.error = std::make_error_code(std::errc::permission_denied);
+    fault.onlyOperation = "ListFolders";
+    FaultyFileSystem faulty(*native, fault);
+    std::vector<std::string> arguments = {Source(), "--recursive", "--json"};
+    if (dryRun) arguments.push_back("--dry-run");
 
-  const Result result = RunCli({Source(), "--recursive", "--json"}, false, [] { return false; }, &faulty);
+    const Result result = RunCli(arguments, false, [] { return false; }, &faulty);
 
-  EXPECT_EQ(result.exitCode, 1);
-  const auto lines = Lines(result.out);
-  ASSERT_EQ(lines.size(), 4u) << result.out;
-  EXPECT_EQ(Member(lines[2], "path"), "Альбом");
-  EXPECT_EQ(Member(lines[2], "status"), "failed");
-  EXPECT_NE(Member(lines[2], "reason").find("Не удалось прочитать папку"), std::string::npos) << lines[2];
-  EXPECT_NE(Member(lines[2], "reason").find("нет доступа"), std::string::npos) << lines[2];
-  EXPECT_EQ(lines[3], "{\"summary\":{\"files\":2,\"failed\":1,\"changed\":2,\"dry_run\":false,\"stopped\":false}}");
+    EXPECT_EQ(result.exitCode, 1);
+    const auto lines = Lines(result.out);
+    ASSERT_EQ(lines.size(), 4u) << result.out;
+    EXPECT_EQ(Member(lines[2], "path"), "Альбом");
+    EXPECT_EQ(Member(lines[2], "status"), "failed");
+    const std::string reason = Member(lines[2], "reason");
+    EXPECT_NE(reason.find("Не удалось прочитать папку"), std::string::npos) << reason;
+    EXPECT_NE(reason.find("нет доступа"), std::string::npos) << reason;
+    EXPECT_EQ(reason.find("Ни один файл не изменён.") != std::string::npos, dryRun) << reason;
+    EXPECT_EQ(lines[3], std::string("{\"summary\":{\"files\":2,\"failed\":1,\"changed\":2,\"dry_run\":") +
+                            (dryRun ? "true" : "false") + ",\"stopped\":false}}");
+  }
 }
 
 // A file layer on which «Альбом» and all below it lie on a file system of
@@ -382,6 +392,7 @@ TEST_F(CliTest, EachFileSystemWrittenToIsFlushedOnceAtTheEnd) {
     TempFolder tree;
     for (const auto& entry : fs::directory_iterator(source.path()))
       fs::copy(entry.path(), tree.path() / entry.path().filename(), fs::copy_options::recursive);
+    MakeHidden(tree / ".скрытая");
     MountedStickFileSystem mounted(*native, c.copy ? output.path() : tree / "Альбом", c.flushFails);
     std::vector<std::string> arguments = {Utf8(tree.path()), "--recursive", "--json"};
     if (c.copy) arguments.insert(arguments.end(), {"--copy-to", Output()});
@@ -393,7 +404,7 @@ TEST_F(CliTest, EachFileSystemWrittenToIsFlushedOnceAtTheEnd) {
     EXPECT_EQ(result.out.find("Не удалось дописать файлы на диск") != std::string::npos, c.flushFails) << result.out;
     const std::map<std::string, int> once = {{Utf8(tree.path()), 1},
                                              {Utf8(tree / "Альбом"), 1},
-                                             {Utf8(tree / "Альбом" / "Диск 2"), 1}};
+                                             {Utf8(tree / "Альбом") + Sep() + "Диск 2", 1}};
     EXPECT_EQ(mounted.listed, once);
     for (const auto& [folder, times] : mounted.checked) EXPECT_EQ(times, 1) << folder;
   }
@@ -403,11 +414,11 @@ TEST_F(CliTest, EachFileSystemWrittenToIsFlushedOnceAtTheEnd) {
 // empty folder is mirrored, nor one whose files are no MP3 files; a folder
 // on the way to a copy is made.
 TEST_F(CliTest, OnlyTheFoldersACopyGoesIntoAreMade) {
-  fs::create_directories(source / "Пусто" / "Глубже");
+  fs::create_directories(source / "Пусто/Глубже");
   fs::create_directory(source / "Текст");
-  WriteFile(source / "Текст" / "notes.txt", BytesOf("no MP3"));
-  fs::create_directories(source / "Глубоко" / "Ещё");
-  WriteFile(source / "Глубоко" / "Ещё" / "x.mp3", AudioBytes(10));
+  WriteFile(source / "Текст/notes.txt", BytesOf("no MP3"));
+  fs::create_directories(source / "Глубоко/Ещё");
+  WriteFile(source / "Глубоко/Ещё/x.mp3", AudioBytes(10));
   for (const bool dryRun : {true, false}) {
     SCOPED_TRACE(dryRun ? "dry run" : "real run");
     std::vector<std::string> arguments = {Source(), "--recursive", "--json", "--copy-to", Output()};
@@ -484,6 +495,50 @@ TEST_F(CliTest, OutputIsUtf8WithTheTagsOddCharactersEscapedOrBlanked) {
   EXPECT_EQ(Member(lines[1], "title"), "Pesnya");
 #endif
 }
+
+#ifndef _WIN32
+// A name may hold any byte but "/": in the table's path column each control
+// character is escaped, so that every file is one line of five columns and
+// nothing reaches the terminal as a command; the file's own column blanks
+// them.
+TEST_F(CliTest, ThePathColumnEscapesControlCharacters) {
+  struct Case {
+    std::string name;
+    std::string shown;
+  };
+  const Case kCases[] = {
+      {"a\nb.mp3", "a\\nb.mp3"},
+      {"a\tb.mp3", "a\\tb.mp3"},
+      {"cr\r.mp3", "cr\\r.mp3"},
+      {"\x1b[31mred.mp3", "\\x1b[31mred.mp3"},
+      {"back\\slash.mp3", "back\\\\slash.mp3"},
+      {"del\x7f.mp3", "del\\x7f.mp3"},
+      {"c1\xC2\x9B" "1m.mp3", "c1\\xc2\\x9b1m.mp3"},
+  };
+  TempFolder folder;
+  std::vector<std::string> expected;
+  for (const Case& c : kCases) {
+    WriteFile(folder.path() / c.name, AudioBytes(10));
+    expected.push_back(c.shown);
+  }
+
+  const Result result = RunCli({Utf8(folder.path()), "--no-tags-from-names"});
+
+  EXPECT_EQ(result.exitCode, 0) << result.err;
+  std::vector<std::string> lines = Lines(result.out);
+  ASSERT_EQ(lines.size(), std::size(kCases) + 1) << result.out;
+  lines.erase(lines.begin());
+  std::vector<std::string> shown;
+  for (const std::string& line : lines) {
+    EXPECT_EQ(std::count(line.begin(), line.end(), '\t'), 4) << line;
+    EXPECT_EQ(std::count_if(line.begin(), line.end(), [](char c) { return c != '\t' && static_cast<unsigned char>(c) < 0x20; }), 0) << line;
+    shown.push_back(line.substr(0, line.find('\t')));
+  }
+  std::sort(shown.begin(), shown.end());
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(shown, expected);
+}
+#endif
 
 TEST_F(CliTest, HelpAndVersion) {
   const Result help = RunCli({"--help"});
