@@ -45,8 +45,23 @@ std::string EncodeUtf8(const Text& text) {
 }
 
 Text DecodeFileName(std::string_view bytes) {
-  if (auto text = DecodeUtf8(bytes)) return *std::move(text);
-  return DecodeCp1251(bytes);
+  Text text;
+  DecodeFileName(bytes, text);
+  return text;
+}
+
+void DecodeFileName(std::string_view bytes, Text& text) {
+  text.resize(bytes.size());
+  char32_t* out = text.data();
+  ForEachFileNameCharacter(
+      bytes, [&] { out = text.data(); }, [&](char32_t code) { *out++ = code; });
+  text.resize(static_cast<std::size_t>(out - text.data()));
+}
+
+std::size_t Utf16Length(const Text& text) {
+  std::size_t length = text.size();
+  for (char32_t code : text) length += code >= 0x10000 && code <= 0x10FFFF;
+  return length;
 }
 
 }  // namespace zorvint
