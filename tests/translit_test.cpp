@@ -96,17 +96,20 @@ TEST(FileNames, Utf8FirstThenWindows1251) {
   EXPECT_EQ(DecodeFileName("a\xD0"), U"aР");
 }
 
-// The form that writes into a text the caller keeps reads every name as the
-// other does, whatever the text held before: longer, shorter, or another
-// encoding's.
-TEST(FileNames, DecodedIntoKeptRoomAsIntoNewText) {
+// The forms that write into a string the caller keeps, for names one after
+// another, give what the others give, whatever the string held before:
+// longer, shorter, or another encoding's.
+TEST(FileNames, DecodedAndEncodedIntoKeptRoomAsIntoNewStrings) {
   const std::string_view names[] = {
       "\xD0\x92\xD0\xB5\xD1\x82\xD0\xB5\xD1\x80 \xE2\x84\x96 1.mp3", "a\xD0", "\xC2\xE5\xF2\xE5\xF0.mp3", "", "x",
       "\xF0\x9F\x98\x80\xC0"};
   Text kept;
+  std::string keptBytes;
   for (std::string_view name : names) {
     DecodeFileName(name, kept);
     EXPECT_EQ(kept, DecodeFileName(name)) << name;
+    EncodeUtf8(kept, keptBytes);
+    EXPECT_EQ(keptBytes, EncodeUtf8(kept)) << name;
   }
 }
 

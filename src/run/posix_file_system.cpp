@@ -318,12 +318,7 @@ void NameToText(NativeNameView name, Text& text) { DecodeFileName(name, text); }
 
 fs::path TextToName(const Text& text) { return fs::path(EncodeUtf8(text)); }
 
-void TextToName(const Text& text, NativeString& name) {
-  name.resize(text.size() * 4);
-  char* end = name.data();
-  for (char32_t character : text) end = PutUtf8(character, end);
-  name.resize(static_cast<std::size_t>(end - name.data()));
-}
+void TextToName(const Text& text, NativeString& name) { EncodeUtf8(text, name); }
 
 // As NameToText reads the name, without building its text. A name of ASCII
 // only is its own UTF-8 either way.

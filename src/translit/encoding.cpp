@@ -37,11 +37,16 @@ std::optional<Text> DecodeUtf8(std::string_view bytes) {
 }
 
 std::string EncodeUtf8(const Text& text) {
-  std::string bytes(text.size() * 4, '\0');
+  std::string bytes;
+  EncodeUtf8(text, bytes);
+  return bytes;
+}
+
+void EncodeUtf8(const Text& text, std::string& bytes) {
+  bytes.resize(text.size() * 4);
   char* end = bytes.data();
   for (char32_t code : text) end = PutUtf8(code, end);
   bytes.resize(static_cast<std::size_t>(end - bytes.data()));
-  return bytes;
 }
 
 Text DecodeFileName(std::string_view bytes) {

@@ -59,6 +59,8 @@ std::string EncodeCp1251(const Text& text);
 // are invalid.
 std::optional<Text> DecodeUtf8(std::string_view bytes);
 std::string EncodeUtf8(const Text& text);
+// Into bytes, whose room is kept from call to call.
+void EncodeUtf8(const Text& text, std::string& bytes);
 
 // The character whose UTF-8 starts at bytes[at], and how many bytes it
 // takes; a length of 0 when the bytes there are no valid UTF-8. Inline for
