@@ -214,9 +214,16 @@ TEST_F(CliTest, TheTableShowsTheRowsTheCutFieldsAndWhyAFileFailed) {
       << inPlace.out;
 }
 
+// The dry run asks what the real run meets: a copy folder with a file in
+// its way, a copy's name too long for the file system, a folder where a
+// copy would go.
 TEST_F(CliTest, ADryRunChangesNothingAndTellsWhatTheRunThenDoes) {
-  // One copy folder cannot be made: a file is in its way.
   WriteFile(output / "Al'bom", BytesOf("in the way"));
+  // 90 «Щ»: 270 letters once transliterated, past any file system's 255.
+  std::string longName;
+  for (int i = 0; i < 90; ++i) longName += "Щ";
+  WriteFile(source / (longName + ".mp3"), AudioBytes(10));
+  WriteFile(source / "Папка.mp3", AudioBytes(10));
   const std::vector<std::vector<std::string>> optionSets = {
       {"--recursive"},
       {"--recursive", "--copy-to", Output()},
@@ -229,6 +236,7 @@ TEST_F(CliTest, ADryRunChangesNothingAndTellsWhatTheRunThenDoes) {
       fs::copy(entry.path(), tree.path() / entry.path().filename(), fs::copy_options::recursive);
     std::vector<std::string> arguments = {Utf8(tree.path()), "--json"};
     arguments.insert(arguments.end(), options.begin(), options.end());
+    fs::create_directory(output / "Papka.mp3");
     const auto sourceBefore = Snapshot(tree.path());
     const auto outputBefore = Snapshot(output.path());
 
@@ -249,6 +257,27 @@ TEST_F(CliTest, ADryRunChangesNothingAndTellsWhatTheRunThenDoes) {
         << "the real run changed nothing, so the comparison shows nothing";
     for (const auto& entry : fs::directory_iterator(output.path()))
       if (entry.path().filename() != "Al'bom") fs::remove_all(entry.path());
+  }
+}
+
+// A file watcher (a music library) sees no file of a dry run opened for
+// writing: the real layer is only read and asked.
+TEST_F(CliTest, ADryRunOpensNothingForWriting) {
+  const auto native = MakeNativeFileSystem();
+  for (const bool copy : {false, true}) {
+    SCOPED_TRACE(copy ? "copy" : "in place");
+    FaultyFileSystem recorded(*native, {});
+    std::vector<std::string> arguments = {Source(), "--recursive", "--dry-run", "--json"};
+    if (copy) arguments.insert(arguments.end(), {"--copy-to", Output()});
+
+    const Result result = RunCli(arguments, false, [] { return false; }, &recorded);
+
+    EXPECT_EQ(result.exitCode, 0) << result.out;
+    EXPECT_EQ(PathsAndStatus(result.out).size(), 4u) << result.out;
+    for (const std::string& operation : recorded.operations())
+      for (const char* writing : {"OpenForUpdate", "CopyToTemporary", "Replace", "Remove", "CreateFolder",
+                                  "WriteAt", "Truncate", "Flush"})
+        EXPECT_NE(operation, writing);
   }
 }
 
