@@ -4,6 +4,7 @@
 
 #include "tag/tag_block.h"
 #include "tag/tag_record.h"
+#include "translit/text_rules.h"
 
 namespace zorvint {
 
@@ -22,6 +23,10 @@ TagFields RecodeTag(TagRecord& tag);
 // RecodeTag gives for every block, and a field without a letter to change
 // is not touched. What a run uses; RecodeTag is the rule as stated.
 TagFields RecodeTagBlock(TagBytes& block);
+
+// How a block's text is to be read: Ascii when no byte of its text fields
+// is above 0x7F, else encoding.
+TagEncoding EncodingOfText(const TagBytes& block, TagEncoding encoding);
 
 // Builds a tag from the name found in the source folder: «Artist - Title.mp3»
 // gives both fields, a name without "-" the title alone.

@@ -298,7 +298,7 @@ TEST_F(CliTest, ACopyFolderThatCannotBeMadeFailsOnlyItsOwnFiles) {
         << lines[i];
   }
   EXPECT_EQ(Member(lines[0], "status"), "built");
-  EXPECT_EQ(lines[4], "{\"summary\":{\"files\":4,\"failed\":2,\"changed\":2,\"dry_run\":false,\"stopped\":false}}");
+  EXPECT_EQ(lines[4], "{\"summary\":{\"files\":4,\"failed\":2,\"changed\":2,\"dry_run\":false,\"stopped\":false,\"created_output\":false}}");
   EXPECT_EQ(FolderNames(output.path()), (std::vector<std::string>{"Al'bom", "Bez tega.mp3", "Veter - Pesnya.mp3"}));
 }
 
@@ -320,7 +320,7 @@ TEST_F(CliTest, AFolderThatCannotBeListedFailsAloneAndTheWalkGoesOn) {
   EXPECT_EQ(Member(lines[2], "status"), "failed");
   EXPECT_NE(Member(lines[2], "reason").find("Не удалось прочитать папку"), std::string::npos) << lines[2];
   EXPECT_NE(Member(lines[2], "reason").find("нет доступа"), std::string::npos) << lines[2];
-  EXPECT_EQ(lines[3], "{\"summary\":{\"files\":2,\"failed\":1,\"changed\":2,\"dry_run\":false,\"stopped\":false}}");
+  EXPECT_EQ(lines[3], "{\"summary\":{\"files\":2,\"failed\":1,\"changed\":2,\"dry_run\":false,\"stopped\":false,\"created_output\":false}}");
 }
 
 // However many folders the tree has, what it wrote is flushed once, at the
@@ -343,9 +343,10 @@ TEST_F(CliTest, ATreeIsFlushedOnceAfterItsLastFolder) {
 }
 
 TEST_F(CliTest, ABadStartTouchesNothingAndSaysWhyOnOneLine) {
-  WriteFile(source / "file.mp3", AudioBytes(10));
-  const std::string file = Utf8(source / "file.mp3");
+  WriteFile(source / "file.txt", AudioBytes(10));
+  const std::string file = Utf8(source / "file.txt");
   const std::string missing = Utf8(source / "нет");
+  const std::string missingParent = Utf8(source / "нет" / "и нет");
   struct Case {
     const char* name;
     std::vector<std::string> arguments;
@@ -353,14 +354,21 @@ TEST_F(CliTest, ABadStartTouchesNothingAndSaysWhyOnOneLine) {
   };
   const Case kCases[] = {
       {"no source", {}, "zorvint-cli: не указана папка SOURCE"},
-      {"an unknown option", {"--bogus", Source()}, "zorvint-cli: непонятный аргумент «--bogus»"},
-      {"two sources", {Source(), Source()}, "zorvint-cli: непонятный аргумент"},
+      {"an unknown option", {"--bogus", Source()}, "zorvint-cli: неизвестный параметр «--bogus»"},
+      {"an unknown short option alone", {"-x"}, "zorvint-cli: неизвестный параметр «-x»"},
+      {"an unknown short option among known ones", {"-r", "-x", Source()}, "zorvint-cli: неизвестный параметр «-x»"},
       {"--copy-to without a folder", {Source(), "--copy-to"}, "zorvint-cli: после --copy-to нужна папка"},
+      {"-o without a folder", {Source(), "-o"}, "zorvint-cli: после -o нужна папка"},
+      {"--encoding without a value", {Source(), "--encoding"}, "zorvint-cli: после --encoding нужно значение"},
+      {"an unknown encoding", {Source(), "--encoding", "latin1"}, "zorvint-cli: неизвестная кодировка «latin1»"},
+      {"an unknown table", {Source(), "--scheme", "gost"}, "zorvint-cli: неизвестная таблица «gost»"},
+      {"--update in place", {Source(), "-u"}, "zorvint-cli: для --update нужна папка --copy-to"},
       {"an empty source", {""}, "zorvint-cli: папка SOURCE — пустая строка"},
       {"a missing source", {missing}, "zorvint-cli: Не найдена папка, из которой перекодировать MP3: " + missing},
-      {"a source that is a file", {file}, "zorvint-cli: Не найдена папка, из которой"},
-      {"a missing output", {Source(), "--copy-to", missing},
-       "zorvint-cli: Не найдена папка, в которую копировать перекодированные MP3: " + missing},
+      {"a source that is a file but no MP3", {file}, "zorvint-cli: это не MP3-файл и не папка: " + file},
+      {"one of several sources missing", {Source(), missing}, "zorvint-cli: Не найдена папка, из которой"},
+      {"a missing output whose parent is missing too", {Source(), "--copy-to", missingParent},
+       "zorvint-cli: Не найдена папка, в которую копировать перекодированные MP3: " + missingParent},
       {"an output that is a file", {Source(), "--copy-to", file, "--dry-run"}, "zorvint-cli: Не найдена папка, в"},
   };
   const auto before = Snapshot(source.path());
@@ -392,7 +400,7 @@ TEST_F(CliTest, OutputIsUtf8WithTheTagsOddCharactersEscapedOrBlanked) {
   ASSERT_GE(lines.size(), 2u) << json.out;
   EXPECT_EQ(lines[0],
             "{\"path\":\"a.mp3\",\"name\":\"a.mp3\",\"title\":\"q\\\"b\\\\c\\td\\u0001\",\"artist\":\"\","
-            "\"album\":\"\",\"status\":\"unchanged\",\"reason\":null,\"truncated\":[]}");
+            "\"album\":\"\",\"status\":\"unchanged\",\"reason\":null,\"truncated\":[],\"encoding\":\"ascii\"}");
   EXPECT_NE(table.out.find("\na.mp3\ta.mp3\tq\"b\\c d \t\t\n"), std::string::npos) << table.out;
 #ifndef _WIN32
   ASSERT_EQ(lines.size(), 3u) << json.out;
@@ -420,7 +428,7 @@ TEST_F(CliTest, AStopComesBetweenTwoFilesAndEndsWith130) {
   const auto lines = Lines(result.out);
   ASSERT_EQ(lines.size(), 2u) << result.out;
   EXPECT_EQ(Member(lines[0], "path"), "Без тега.mp3");
-  EXPECT_EQ(lines[1], "{\"summary\":{\"files\":1,\"failed\":0,\"changed\":1,\"dry_run\":false,\"stopped\":true}}");
+  EXPECT_EQ(lines[1], "{\"summary\":{\"files\":1,\"failed\":0,\"changed\":1,\"dry_run\":false,\"stopped\":true,\"created_output\":false}}");
   EXPECT_EQ(ReadFile(source / "Ветер - Песня.mp3"), Concat(AudioBytes(300), TagBlock(kPesnya1251, kVeter1251)));
 }
 
