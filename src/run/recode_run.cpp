@@ -103,15 +103,16 @@ StepFailure RecodeWorkFile(OpenFile& file, const Text& sourceName, bool tagsFrom
 
 // What RecodeWorkFile would make of the file, without writing: the row, and
 // the length the file would have. False when the file could not be read.
+// The block is read in one step, marker and all: this runs for every file of
+// a collection that --update finds current.
 bool PreviewTag(OpenFile& file, const Text& sourceName, bool tagsFromNames, ListRow& row, std::int64_t& length) {
   length = file.LengthWhenOpened();
   if (HasRoomForTag(length)) {
-    const std::int64_t position = TagPosition(length);
+    TagBytes block;
+    if (ReadTag(file, TagPosition(length), block)) return false;
     MarkerBytes marker;
-    if (ReadMarker(file, position, marker)) return false;
+    std::copy_n(block.begin(), marker.size(), marker.begin());
     if (IsTagMarker(marker)) {
-      TagBytes block;
-      if (ReadTag(file, position, block)) return false;
       row.Encoding = EncodingOfText(block, TagEncoding::Cp1251);
       row.Cut = RecodeTagBlock(block);
       FillRow(row, block);
