@@ -199,7 +199,7 @@ TEST_F(CliTest, EachOptionAndTheUsefulCombinations) {
 TEST_F(CliTest, SeveralSourcesAndAFileAsSource) {
   TempFolder other;
   fs::create_directory(other / "Кино");
-  WriteFile(other / "Кино" / "Звезда.mp3", Concat(AudioBytes(30), TagBlock(kPesnya1251)));
+  WriteFile(other / "Кино/Звезда.mp3", Concat(AudioBytes(30), TagBlock(kPesnya1251)));
   const std::string album = Utf8(source / "Альбом");
   const std::string kino = Utf8(other / "Кино");
   const std::string file = Utf8(source / "Ветер - Песня.mp3");
@@ -250,7 +250,7 @@ TEST_F(CliTest, SeveralSourcesAndAFileAsSource) {
       for (const auto& entry : fs::recursive_directory_iterator(source.path()))
         if (entry.is_regular_file()) fs::remove(entry.path());
       SetUp();
-      WriteFile(other / "Кино" / "Звезда.mp3", Concat(AudioBytes(30), TagBlock(kPesnya1251)));
+      WriteFile(other / "Кино/Звезда.mp3", Concat(AudioBytes(30), TagBlock(kPesnya1251)));
     }
   }
 }
@@ -309,11 +309,11 @@ TEST_F(CliTest, QuietAndVerbose) {
 // copy that has it and the length a new copy would have, and copies the rest.
 TEST_F(CliTest, UpdateCopiesOnlyWhatChanged) {
   const std::vector<std::string> update = {Source(), "-r", "-u", "-j", "-o", Output()};
-  const std::vector<std::pair<fs::path, fs::path>> pairs = {
+  const std::vector<std::pair<std::string, fs::path>> pairs = {
       {"Без тега.mp3", "Bez tega.mp3"},
       {"Ветер - Песня.mp3", "Veter - Pesnya.mp3"},
-      {fs::path("Альбом") / "Щука.mp3", fs::path("Al'bom") / "Sh'uka.mp3"},
-      {fs::path("Альбом") / "Диск 2" / "Ночь.mp3", fs::path("Al'bom") / "Disk 2" / "Noch'.mp3"}};
+      {"Альбом/Щука.mp3", fs::path("Al'bom") / "Sh'uka.mp3"},
+      {"Альбом/Диск 2/Ночь.mp3", fs::path("Al'bom") / "Disk 2" / "Noch'.mp3"}};
   const std::string album = "Альбом" + Sep();
 
   const Result first = RunCli(update);
@@ -336,7 +336,7 @@ TEST_F(CliTest, UpdateCopiesOnlyWhatChanged) {
 
   // «Щука» gets a new tag and a later time; the copy of «Без тега» lost its
   // built tag but kept its time: both are copied again, and only they.
-  const fs::path changed = source / "Альбом" / "Щука.mp3";
+  const fs::path changed = source / "Альбом/Щука.mp3";
   WriteFile(changed, Concat(AudioBytes(300), TagBlock(kVeter1251)));
   fs::last_write_time(changed, fs::last_write_time(output / "Al'bom" / "Sh'uka.mp3") + std::chrono::seconds(10));
   const fs::path shortened = output / "Bez tega.mp3";
@@ -526,7 +526,7 @@ TEST_F(CliTest, ABadStartTouchesNothingAndSaysWhyOnOneLine) {
   WriteFile(source / "file.txt", AudioBytes(10));
   const std::string file = Utf8(source / "file.txt");
   const std::string missing = Utf8(source / "нет");
-  const std::string missingParent = Utf8(source / "нет" / "и нет");
+  const std::string missingParent = Utf8(source / "нет/и нет");
   struct Case {
     const char* name;
     std::vector<std::string> arguments;
