@@ -51,8 +51,9 @@ std::string OutputNotCreatedLine(const std::filesystem::path& folder, const std:
 std::string ArgumentProblemText(const std::string& parserMessage);
 std::string EmptySourceText();
 std::string EmptyOutputText();
-// A folder's run that cannot start, as the window tells it but on one line.
-std::string OneLineRunFailureText(const RunFailure& failure);
+// A folder's run that cannot start, as the window tells it but on one line;
+// nothingChanged as for RunFailureText.
+std::string OneLineRunFailureText(const RunFailure& failure, bool nothingChanged = true);
 // The same for the whole program, which then ends with 2.
 std::string StartFailureLine(const RunFailure& failure);
 
@@ -62,8 +63,8 @@ std::string TableHeader();
 std::string WhyColumnHeader();
 // After a field that lost characters to its width.
 std::string CutMark();
-// The reason of every file of a folder whose copy folder could not be made.
-std::string FolderNotCreatedText(const std::filesystem::path& folder, const std::error_code& error);
+// The temporary copies that interrupted runs had left and this run removed.
+std::string TemporariesRemovedText(std::size_t count);
 
 // With --verbose, why an unchanged file is: its tag had no letter to
 // replace, or its copy was there already with the source's time and length.

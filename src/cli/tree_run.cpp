@@ -1,6 +1,5 @@
 #include "cli/tree_run.h"
 
-#include <algorithm>
 #include <functional>
 #include <utility>
 #include <string>
@@ -12,6 +11,7 @@
 #include "cli/progress_line.h"
 #include "cli/report_writer.h"
 #include "run/mp3_listing.h"
+#include "run/flush_written.h"
 #include "run/recode_run.h"
 #include "translit/encoding.h"
 #include "translit/transliterate.h"
@@ -51,8 +51,6 @@ class TreeSink final : public RunSink {
     if (row.Outcome == TagOutcome::Recoded || row.Outcome == TagOutcome::Built) ++counts_.changed;
   }
 
-  void ShowCopyGroup(bool) override {}
-
   void RunFailed(const RunFailure& failure) override { FolderFailed(OneLineRunFailureText(failure)); }
 
   void FileFailed(const FileFailure& failure) override {
@@ -64,33 +62,11 @@ class TreeSink final : public RunSink {
 
   bool Progress(std::size_t, std::size_t) override { return FileDone(); }
 
-  // A tree's folders are flushed together, once, after the last of them:
-  // a flush per folder would make a stick write each album on its own.
-  std::error_code Flush(const std::function<std::error_code()>&) override {
-    flushWanted_ = true;
-    return {};
-  }
-  // Returns whether a flush was wanted since the last call.
-  bool TakeFlushWanted() { return std::exchange(flushWanted_, false); }
-
   // A folder none of whose files could be done, told once.
   void FolderFailed(const std::string& reason) {
     BeforeLine();
     report_.Failure(folderText_, {}, reason);
     ++counts_.failed;
-  }
-
-  // Every MP3 file of the folder fails for one reason.
-  void FilesFailed(const NameList& names, const std::string& reason) {
-    Text name;
-    for (const std::size_t file : SelectMp3Files(names)) {
-      NameToText(names[file], name);
-      BeforeLine();
-      report_.Failure(PathBelow(folderText_, name), EncodeUtf8(name), reason);
-      ++counts_.files;
-      ++counts_.failed;
-      if (!FileDone()) return;
-    }
   }
 
   const RunCounts& counts() const { return counts_; }
@@ -118,32 +94,32 @@ class TreeSink final : public RunSink {
   std::size_t filesDone_ = 0;
   std::string folderText_;
   bool stopped_ = false;
-  bool flushWanted_ = false;
   RunCounts counts_;
 };
 
-// Counting lists every folder once more, so it is done only for a progress
-// line that shows the count.
-std::size_t CountMp3Files(FileSystem& fileSystem, const fs::path& top, const std::vector<TreeFolder>& folders) {
-  std::size_t count = 0;
+// A source folder's files, listed once for the count and the run.
+struct FolderFiles {
   NameList names;
-  for (const TreeFolder& folder : folders) {
-    if (fileSystem.ListFiles(BelowFolder(top, folder.relative), names)) continue;
-    for (std::size_t i = 0; i < names.size(); ++i) count += IsMp3Name(names[i]) ? 1 : 0;
-  }
+  std::error_code error;
+};
+
+std::size_t CountMp3Files(const std::vector<FolderFiles>& listings) {
+  std::size_t count = 0;
+  for (const FolderFiles& files : listings)
+    for (std::size_t i = 0; i < files.names.size(); ++i) count += IsMp3Name(files.names[i]) ? 1 : 0;
   return count;
 }
 
 // The output folder for a source folder below the top: each folder name
-// transliterated as file names are, created where it is missing.
-std::error_code MakeCopyFolder(FileSystem& fileSystem, const fs::path& output, const fs::path& relative,
-                               Scheme scheme, fs::path& folder) {
-  folder = output;
+// transliterated as file names are.
+fs::path CopyFolder(const fs::path& output, const fs::path& relative, Scheme scheme, std::size_t& names) {
+  fs::path folder = output;
+  names = 0;
   for (const fs::path& name : relative) {
     folder = JoinPath(folder, TextToName(Transliterated(NameToText(name), scheme)));
-    if (auto error = fileSystem.CreateFolder(folder)) return error;
+    ++names;
   }
-  return {};
+  return folder;
 }
 
 // One SOURCE as the run takes it: a folder, or one MP3 file of its folder.
@@ -165,28 +141,6 @@ fs::path OwnName(const fs::path& folder) {
     path = absolute.has_filename() ? absolute : absolute.parent_path();
   }
   return path.filename();
-}
-
-// A top-level OUTPUT that is missing is made, as "cp -r" makes it: only the
-// last component, whose parent must be there.
-std::error_code CheckOutput(const CliOptions& options, FileSystem& fileSystem, Console& console, bool& created) {
-  const fs::path& output = *options.copyTo;
-  std::error_code error = fileSystem.CheckFolder(output);
-  if (error == std::errc::no_such_file_or_directory) {
-    const fs::path last = output.has_filename() ? output : output.parent_path();
-    const fs::path parent = last.has_parent_path() ? last.parent_path() : fs::path(".");
-    if (!fileSystem.CheckFolder(parent)) {
-      if (auto createError = fileSystem.CreateFolder(output)) {
-        console.err << OutputNotCreatedLine(output, createError) << '\n';
-        return createError;
-      }
-      created = true;
-      console.err << CreatedOutputLine(output, options.dryRun) << '\n';
-      return {};
-    }
-  }
-  if (error) console.err << StartFailureLine({RunFailureKind::OutputFolderMissing, output, error}) << '\n';
-  return error;
 }
 
 std::error_code CheckSources(const CliOptions& options, FileSystem& fileSystem, Console& console,
@@ -214,13 +168,38 @@ std::error_code CheckSources(const CliOptions& options, FileSystem& fileSystem, 
   return {};
 }
 
-void RunFolder(const CliOptions& options, const SourceRun& run, const TreeFolder& folder, FileSystem& fileSystem,
-               TreeSink& sink) {
+// A top-level OUTPUT that is missing is made, as "cp -r" makes it: only the
+// last component, whose parent must be there.
+std::error_code CheckOutput(const CliOptions& options, FileSystem& fileSystem, Console& console, bool& created) {
+  const fs::path& output = *options.copyTo;
+  const std::error_code error = fileSystem.CheckFolder(output);
+  if (error == std::errc::no_such_file_or_directory) {
+    const fs::path last = output.has_filename() ? output : output.parent_path();
+    const fs::path parent = last.has_parent_path() ? last.parent_path() : fs::path(".");
+    if (!fileSystem.CheckFolder(parent)) {
+      if (auto createError = fileSystem.CreateFolder(output)) {
+        console.err << OutputNotCreatedLine(output, createError) << '\n';
+        return createError;
+      }
+      created = true;
+      console.err << CreatedOutputLine(output, options.dryRun) << '\n';
+      return {};
+    }
+  }
+  if (error) console.err << StartFailureLine({RunFailureKind::OutputFolderMissing, output, error}) << '\n';
+  return error;
+}
+
+// The copy folders are made by the run, only when a copy goes into them.
+RunResult RunFolder(const CliOptions& options, const SourceRun& run, const TreeFolder& folder,
+                    const FolderFiles& files, FileSystem& fileSystem, TreeSink& sink, bool nothingChanged) {
   sink.BeginFolder(run.name, folder.relative);
   const fs::path source = BelowFolder(run.folder, folder.relative);
-  if (folder.listError) {
-    sink.FolderFailed(OneLineRunFailureText({RunFailureKind::SourceFolderUnreadable, source, folder.listError}));
-    return;
+  for (const std::error_code& error : {folder.listError, files.error}) {
+    if (!error) continue;
+    sink.FolderFailed(
+        OneLineRunFailureText({RunFailureKind::SourceFolderUnreadable, source, error}, nothingChanged));
+    return {};
   }
   RecodeOptions recode{source, {}, options.copyTo.has_value(), options.tagsFromNames};
   recode.OnlyFile = run.onlyFile;
@@ -228,23 +207,33 @@ void RunFolder(const CliOptions& options, const SourceRun& run, const TreeFolder
   recode.Text = options.text;
   if (options.copyTo) {
     const fs::path copyRelative = run.name.empty() ? folder.relative : run.name / folder.relative;
-    if (auto error =
-            MakeCopyFolder(fileSystem, *options.copyTo, copyRelative, options.text.scheme, recode.OutputFolder)) {
-      NameList names;
-      if (auto listError = fileSystem.ListFiles(source, names)) {
-        sink.FolderFailed(OneLineRunFailureText({RunFailureKind::SourceFolderUnreadable, source, listError}));
-        return;
-      }
-      sink.FilesFailed(names, FolderNotCreatedText(recode.OutputFolder, error));
-      return;
-    }
+    recode.OutputFolder = CopyFolder(*options.copyTo, copyRelative, options.text.scheme, recode.OutputFoldersToMake);
   }
-  RecodeRun(recode, sink, fileSystem);
+  return RecodeListedFiles(recode, files.names, sink, fileSystem);
 }
 
-std::vector<TreeFolder> FoldersOf(const CliOptions& options, const SourceRun& run, FileSystem& fileSystem) {
-  if (!options.recursive || !run.onlyFile.empty()) return {{}};
-  return WalkTree(fileSystem, run.folder, options.copyTo);
+// A SOURCE's folders, each listed once for the count and the run.
+struct SourceFolders {
+  std::vector<TreeFolder> folders;
+  std::vector<FolderFiles> listings;
+};
+
+SourceFolders ListSource(const CliOptions& options, const SourceRun& run, FileSystem& fileSystem) {
+  SourceFolders source;
+  source.folders = options.recursive && run.onlyFile.empty() ? WalkTree(fileSystem, run.folder, options.copyTo)
+                                                             : std::vector<TreeFolder>{{}};
+  source.listings.resize(source.folders.size());
+  for (std::size_t i = 0; i < source.folders.size(); ++i) {
+    FolderFiles& files = source.listings[i];
+    files.error = fileSystem.ListFiles(BelowFolder(run.folder, source.folders[i].relative), files.names);
+    if (files.error || run.onlyFile.empty()) continue;
+    // The count sees only the file named.
+    NameList only;
+    for (std::size_t k = 0; k < files.names.size(); ++k)
+      if (files.names[k] == run.onlyFile.native()) only.Add(files.names[k]);
+    files.names = std::move(only);
+  }
+  return source;
 }
 
 }  // namespace
@@ -257,40 +246,36 @@ int RunOverTree(const CliOptions& options, FileSystem& realFileSystem, Console& 
   bool createdOutput = false;
   if (options.copyTo && CheckOutput(options, fileSystem, console, createdOutput)) return kNothingStarted;
 
-  std::vector<std::vector<TreeFolder>> folders;
-  for (const SourceRun& run : runs) folders.push_back(FoldersOf(options, run, fileSystem));
   ProgressLine progress(console.err, console.errIsTerminal);
+  std::vector<SourceFolders> sources;
   std::size_t filesInAll = 0;
-  if (progress.shown())
-    for (std::size_t i = 0; i < runs.size(); ++i)
-      filesInAll += runs[i].onlyFile.empty() ? CountMp3Files(fileSystem, runs[i].folder, folders[i]) : 1;
+  for (const SourceRun& run : runs) {
+    sources.push_back(ListSource(options, run, fileSystem));
+    if (progress.shown()) filesInAll += CountMp3Files(sources.back().listings);
+  }
   ReportWriter report(console.out, {options.json, options.quiet, options.verbose});
   TreeSink sink(report, progress, console, filesInAll);
 
   report.Header();
-  std::vector<fs::path> written;
-  for (std::size_t i = 0; i < runs.size() && !sink.stopped(); ++i) {
-    for (const TreeFolder& folder : folders[i]) {
+  RunResult written;
+  for (std::size_t s = 0; s < runs.size(); ++s) {
+    const SourceFolders& source = sources[s];
+    for (std::size_t i = 0; i < source.folders.size(); ++i) {
       if (console.stopRequested()) sink.Stop();
       if (sink.stopped()) break;
-      RunFolder(options, runs[i], folder, fileSystem, sink);
-    }
-    if (sink.TakeFlushWanted()) {
-      const fs::path& folder = options.copyTo ? *options.copyTo : runs[i].folder;
-      if (std::find(written.begin(), written.end(), folder) == written.end()) written.push_back(folder);
+      const bool nothingChanged = options.dryRun || !written.WroteAnything();
+      written.Add(
+          RunFolder(options, runs[s], source.folders[i], source.listings[i], fileSystem, sink, nothingChanged));
     }
   }
-  for (const fs::path& folder : written) {
-    if (auto error = fileSystem.Flush(folder)) {
-      sink.BeginFolder({});
-      sink.RunFailed({RunFailureKind::FlushFailed, folder, error});
-    }
-  }
+  sink.BeginFolder({});
+  FlushWritten(written, fileSystem, sink);
   progress.Clear();
 
   const RunCounts& counts = sink.counts();
   report.Summary(counts, options.dryRun, sink.stopped(), createdOutput);
   console.out << std::flush;
+  if (written.temporariesRemoved > 0) console.err << TemporariesRemovedText(written.temporariesRemoved) << '\n';
   if (!options.json)
     console.err << SummaryText(counts.files, counts.failed, counts.changed, options.dryRun, sink.stopped()) << '\n';
   if (sink.stopped()) return kStopped;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 
 #include "translit/text_rules.h"
@@ -7,7 +8,7 @@
 namespace zorvint {
 
 // A run's settings, taken from the window when the run starts. Folders are
-// used verbatim; the run creates neither of them.
+// used verbatim; the run creates neither of them, unless told below.
 struct RecodeOptions {
   std::filesystem::path SourceFolder;
   std::filesystem::path OutputFolder;
@@ -25,6 +26,11 @@ struct RecodeOptions {
   // The transliteration table, and how the tag's 8-bit text is read; the
   // window's are the defaults.
   TextRules Text = {};
+  // Copy mode: the last OutputFoldersToMake names of OutputFolder are
+  // folders the run makes where they are missing, just before the first copy
+  // goes into them, so that a folder with nothing to copy leaves no empty
+  // folder behind. Those above them have to exist.
+  std::size_t OutputFoldersToMake = 0;
 };
 
 }  // namespace zorvint
