@@ -14,6 +14,11 @@ struct RecodeOptions {
   bool RecodeNames = false;
   // A file without a tag gets one built from its name.
   bool TagsFromNames = false;
+  // Copy mode into a folder that is read as a source too (by a walk over a
+  // tree that holds OutputFolder): its files are sources, which no copy
+  // replaces. The output folder that is SourceFolder itself is known as such
+  // without this.
+  bool OutputHoldsSources = false;
 };
 
 }  // namespace zorvint

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "run/file_system.h"
+#include "run/given_names.h"
 #include "run/recode_options.h"
 #include "run/run_sink.h"
 
@@ -11,5 +12,9 @@ namespace zorvint {
 // asked to stop.
 void RecodeRun(const RecodeOptions& options, RunSink& sink);
 void RecodeRun(const RecodeOptions& options, RunSink& sink, FileSystem& fileSystem);
+// With the names given to copies in the output folder kept in givenNames, for
+// runs of several source folders into one output folder that are one run to
+// the user.
+void RecodeRun(const RecodeOptions& options, RunSink& sink, FileSystem& fileSystem, GivenNames& givenNames);
 
 }  // namespace zorvint
