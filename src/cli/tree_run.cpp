@@ -1,6 +1,8 @@
 #include "cli/tree_run.h"
 
 #include <functional>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -154,7 +156,37 @@ std::error_code CheckStart(const CliOptions& options, FileSystem& fileSystem, Co
   return {};
 }
 
-void RunFolder(const CliOptions& options, const TreeFolder& folder, FileSystem& fileSystem, TreeSink& sink) {
+// What the folders' runs share: the keys of every folder the walk reads, so
+// that an output folder that is one of them (--copy-to SOURCE, or a link
+// below OUTPUT that leads into the tree) is known to hold source files; and
+// per output folder the names given to copies there, since two source
+// folders whose names transliterate alike share one output folder.
+struct TreeState {
+  std::set<FileKey> sourceFolders;
+  std::map<std::string, GivenNames> givenNames;
+};
+
+TreeState StateOfTree(FileSystem& fileSystem, const CliOptions& options, const std::vector<TreeFolder>& folders) {
+  TreeState state;
+  if (!options.copyTo) return state;
+  for (const TreeFolder& folder : folders) {
+    FileKey key;
+    if (!fileSystem.Identify(BelowFolder(options.source, folder.relative).native(), key))
+      state.sourceFolders.insert(key);
+  }
+  return state;
+}
+
+// Output folders are told apart by their paths with case folded, as the
+// file system of a stick tells its names apart.
+GivenNames& GivenNamesOf(TreeState& state, const fs::path& outputFolder) {
+  std::string key;
+  AppendFoldedName(outputFolder.native(), key);
+  return state.givenNames[key];
+}
+
+void RunFolder(const CliOptions& options, const TreeFolder& folder, FileSystem& fileSystem, TreeSink& sink,
+               TreeState& state) {
   sink.BeginFolder(folder.relative);
   const fs::path source = BelowFolder(options.source, folder.relative);
   if (folder.listError) {
@@ -172,6 +204,11 @@ void RunFolder(const CliOptions& options, const TreeFolder& folder, FileSystem& 
       sink.FilesFailed(names, FolderNotCreatedText(recode.OutputFolder, error));
       return;
     }
+    FileKey output;
+    recode.OutputHoldsSources =
+        !fileSystem.Identify(recode.OutputFolder.native(), output) && state.sourceFolders.contains(output);
+    RecodeRun(recode, sink, fileSystem, GivenNamesOf(state, recode.OutputFolder));
+    return;
   }
   RecodeRun(recode, sink, fileSystem);
 }
@@ -190,11 +227,12 @@ int RunOverTree(const CliOptions& options, FileSystem& realFileSystem, Console& 
   ReportWriter report(console.out, options.json);
   TreeSink sink(report, progress, console, filesInAll);
 
+  TreeState state = StateOfTree(fileSystem, options, folders);
   report.Header();
   for (const TreeFolder& folder : folders) {
     if (console.stopRequested()) sink.Stop();
     if (sink.stopped()) break;
-    RunFolder(options, folder, fileSystem, sink);
+    RunFolder(options, folder, fileSystem, sink, state);
   }
   if (sink.flushWanted()) {
     const fs::path& written = options.copyTo ? *options.copyTo : options.source;
