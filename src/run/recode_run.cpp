@@ -80,10 +80,8 @@ StepFailure RecodeWorkFile(OpenFile& file, const Text& sourceName, bool tagsFrom
   const std::int64_t length = file.LengthWhenOpened();
   if (HasRoomForTag(length)) {
     const std::int64_t position = TagPosition(length);
-    MarkerBytes marker;
-    if (auto error = ReadMarker(file, position, marker)) return ReadFailed(error);
-    if (IsTagMarker(marker)) {
-      if (auto error = ReadTag(file, position, block)) return ReadFailed(error);
+    if (auto error = ReadTag(file, position, block)) return ReadFailed(error);
+    if (HasTagMarker(block)) {
       const TagBytes asRead = block;
       row.Cut = RecodeTagBlock(block);
       FillRow(row, block);
