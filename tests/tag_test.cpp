@@ -8,12 +8,18 @@
 #include "translit/encoding.h"
 #include "memory_file.h"
 #include "tag_bytes.h"
+#include "tag_reference.h"
 
 namespace zorvint {
 namespace {
 
+using testing::IsTagMarker;
 using testing::MemoryFile;
+using testing::ReadMarker;
+using testing::ReadTag;
+using testing::RecodeTag;
 using testing::Repeat;
+using testing::WriteTag;
 
 TagBytes BlockOf(const std::string& bytes) {
   TagBytes block{};

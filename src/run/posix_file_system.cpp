@@ -347,36 +347,14 @@ std::unique_ptr<FileSystem> MakeNativeFileSystem() { return std::make_unique<Pos
 
 Text NameToText(const fs::path& name) { return DecodeFileName(name.native()); }
 
-// Either way a name has at most as many characters as bytes, so the text is
-// written into room made once.
-void NameToText(NativeNameView name, Text& text) {
-  text.resize(name.size());
-  char32_t* out = text.data();
-  for (std::size_t at = 0; at < name.size();) {
-    const Utf8Character character = DecodeUtf8At(name, at);
-    if (character.length == 0) {
-      out = text.data();
-      for (char byte : name) *out++ = DecodeCp1251(static_cast<unsigned char>(byte));
-      break;
-    }
-    *out++ = character.code;
-    at += character.length;
-  }
-  text.resize(static_cast<std::size_t>(out - text.data()));
-}
+void NameToText(NativeNameView name, Text& text) { DecodeFileName(name, text); }
 
 fs::path TextToName(const Text& text) { return fs::path(EncodeUtf8(text)); }
 
-void TextToName(const Text& text, NativeString& name) {
-  name.resize(text.size() * 4);
-  char* end = name.data();
-  for (char32_t character : text) end = PutUtf8(character, end);
-  name.resize(static_cast<std::size_t>(end - name.data()));
-}
+void TextToName(const Text& text, NativeString& name) { EncodeUtf8(text, name); }
 
-// As NameToText reads the name, without building its text: UTF-8 when the
-// whole name is valid UTF-8, Windows-1251 otherwise. A name of ASCII only
-// is its own UTF-8 either way.
+// As NameToText reads the name, without building its text. A name of ASCII
+// only is its own UTF-8 either way.
 void AppendFoldedName(NativeNameView name, std::string& folded) {
   const std::size_t start = folded.size();
   folded.resize(start + name.size() * kMostFoldedBytesPerUnit);
@@ -385,16 +363,8 @@ void AppendFoldedName(NativeNameView name, std::string& folded) {
     folded.resize(static_cast<std::size_t>(out - folded.data()));
     return;
   }
-  for (std::size_t at = 0; at < name.size();) {
-    const Utf8Character character = DecodeUtf8At(name, at);
-    if (character.length == 0) {
-      out = folded.data() + start;
-      for (char byte : name) out = PutUtf8(FoldCase(DecodeCp1251(static_cast<unsigned char>(byte))), out);
-      break;
-    }
-    out = PutUtf8(FoldCase(character.code), out);
-    at += character.length;
-  }
+  ForEachFileNameCharacter(
+      name, [&] { out = folded.data() + start; }, [&](char32_t code) { out = PutUtf8(FoldCase(code), out); });
   folded.resize(static_cast<std::size_t>(out - folded.data()));
 }
 

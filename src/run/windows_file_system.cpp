@@ -288,22 +288,9 @@ class WindowsFileSystem final : public FileSystem {
 
   std::error_code ListFiles(const fs::path& folder, NameList& names) override {
     names.Clear();
-    WIN32_FIND_DATAW entry;
-    const HANDLE search = ::FindFirstFileExW(JoinPath(folder, L"*").c_str(), FindExInfoBasic, &entry,
-                                             FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH);
-    if (search == INVALID_HANDLE_VALUE) {
-      const DWORD error = ::GetLastError();
-      // Only the empty root folder of a drive has not even "." to find.
-      if (error == ERROR_FILE_NOT_FOUND) return CheckFolder(folder);
-      return Win32Error(error);
-    }
-    do {
+    return ReadFolder(folder, FindExSearchNameMatch, [&](const WIN32_FIND_DATAW& entry) {
       if (IsListed(folder, entry)) names.Add(entry.cFileName);
-    } while (::FindNextFileW(search, &entry));
-    const DWORD error = ::GetLastError();
-    ::FindClose(search);
-    if (error != ERROR_NO_MORE_FILES) return Win32Error(error);
-    return {};
+    });
   }
 
   std::error_code OpenForUpdate(const NativeString& file, std::unique_ptr<OpenFile>& opened) override {
@@ -373,21 +360,9 @@ class WindowsFileSystem final : public FileSystem {
 
   std::error_code ListFolders(const fs::path& folder, std::vector<fs::path>& names) override {
     names.clear();
-    WIN32_FIND_DATAW entry;
-    const HANDLE search = ::FindFirstFileExW(JoinPath(folder, L"*").c_str(), FindExInfoBasic, &entry,
-                                             FindExSearchLimitToDirectories, nullptr, FIND_FIRST_EX_LARGE_FETCH);
-    if (search == INVALID_HANDLE_VALUE) {
-      const DWORD error = ::GetLastError();
-      if (error == ERROR_FILE_NOT_FOUND) return CheckFolder(folder);
-      return Win32Error(error);
-    }
-    do {
+    return ReadFolder(folder, FindExSearchLimitToDirectories, [&](const WIN32_FIND_DATAW& entry) {
       if (IsListedFolder(entry)) names.emplace_back(entry.cFileName);
-    } while (::FindNextFileW(search, &entry));
-    const DWORD error = ::GetLastError();
-    ::FindClose(search);
-    if (error != ERROR_NO_MORE_FILES) return Win32Error(error);
-    return {};
+    });
   }
 
   std::error_code CreateFolder(const fs::path& folder) override {
@@ -411,6 +386,28 @@ class WindowsFileSystem final : public FileSystem {
   std::error_code Flush(const fs::path&) override { return {}; }
 
  private:
+  // Hands every entry of the folder, "." and ".." included, to take. Limiting
+  // the search to folders is a hint that file systems may ignore.
+  template <typename Take>
+  std::error_code ReadFolder(const fs::path& folder, FINDEX_SEARCH_OPS limit, Take take) {
+    WIN32_FIND_DATAW entry;
+    const HANDLE search = ::FindFirstFileExW(JoinPath(folder, L"*").c_str(), FindExInfoBasic, &entry, limit, nullptr,
+                                             FIND_FIRST_EX_LARGE_FETCH);
+    if (search == INVALID_HANDLE_VALUE) {
+      const DWORD error = ::GetLastError();
+      // Only the empty root folder of a drive has not even "." to find.
+      if (error == ERROR_FILE_NOT_FOUND) return CheckFolder(folder);
+      return Win32Error(error);
+    }
+    do {
+      take(entry);
+    } while (::FindNextFileW(search, &entry));
+    const DWORD error = ::GetLastError();
+    ::FindClose(search);
+    if (error != ERROR_NO_MORE_FILES) return Win32Error(error);
+    return {};
+  }
+
   // Folders, hidden and system files are left out; read-only and archive
   // files are ordinary. A link counts as what it leads to: a file that is
   // there, not a folder and not nothing.
@@ -454,27 +451,18 @@ class WindowsFileSystem final : public FileSystem {
   unsigned long nextTemporary_ = 0;
 };
 
-bool IsHighSurrogate(char32_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
-bool IsLowSurrogate(char32_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
-
 }  // namespace
 
 std::unique_ptr<FileSystem> MakeNativeFileSystem() { return std::make_unique<WindowsFileSystem>(); }
 
-// Windows does not check that a name is well-formed UTF-16: a surrogate
-// without its partner stays a character of its own, so the name comes back
-// unchanged from TextToName.
+// A surrogate without its partner stays a character of its own, so the name
+// comes back unchanged from TextToName.
 void NameToText(NativeNameView units, Text& text) {
   text.clear();
-  for (std::size_t i = 0; i < units.size(); ++i) {
-    const char32_t unit = static_cast<char16_t>(units[i]);
-    const char32_t next = i + 1 < units.size() ? static_cast<char16_t>(units[i + 1]) : 0;
-    if (IsHighSurrogate(unit) && IsLowSurrogate(next)) {
-      text.push_back(0x10000 + ((unit - 0xD800) << 10) + (next - 0xDC00));
-      ++i;
-    } else {
-      text.push_back(unit);
-    }
+  for (std::size_t at = 0; at < units.size();) {
+    const Utf16Character character = DecodeUtf16At(units, at);
+    text.push_back(character.code);
+    at += character.length;
   }
 }
 
@@ -493,14 +481,10 @@ void AppendFoldedName(NativeNameView name, std::string& folded) {
     folded.resize(static_cast<std::size_t>(out - folded.data()));
     return;
   }
-  for (std::size_t i = 0; i < name.size(); ++i) {
-    char32_t code = static_cast<char16_t>(name[i]);
-    const char32_t next = i + 1 < name.size() ? static_cast<char16_t>(name[i + 1]) : 0;
-    if (IsHighSurrogate(code) && IsLowSurrogate(next)) {
-      code = 0x10000 + ((code - 0xD800) << 10) + (next - 0xDC00);
-      ++i;
-    }
-    out = PutUtf8(FoldCase(code), out);
+  for (std::size_t at = 0; at < name.size();) {
+    const Utf16Character character = DecodeUtf16At(name, at);
+    out = PutUtf8(FoldCase(character.code), out);
+    at += character.length;
   }
   folded.resize(static_cast<std::size_t>(out - folded.data()));
 }
@@ -513,15 +497,7 @@ fs::path TextToName(const Text& text) {
 
 void TextToName(const Text& text, NativeString& units) {
   units.clear();
-  for (char32_t character : text) {
-    if (character > 0x10FFFF) character = 0xFFFD;
-    if (character >= 0x10000) {
-      units.push_back(static_cast<wchar_t>(0xD800 + ((character - 0x10000) >> 10)));
-      units.push_back(static_cast<wchar_t>(0xDC00 + ((character - 0x10000) & 0x3FF)));
-    } else {
-      units.push_back(static_cast<wchar_t>(character));
-    }
-  }
+  AppendUtf16(text, units);
 }
 
 }  // namespace zorvint
