@@ -82,6 +82,10 @@ std::error_code DryRunFileSystem::Identify(const NativeString& path, FileKey& ke
 
 bool DryRunFileSystem::Exists(const NativeString& path) { return IsCreated(path) || real_.Exists(path); }
 
+std::error_code DryRunFileSystem::Stamp(const NativeString& file, FileStamp& stamp) {
+  return real_.Stamp(file, stamp);
+}
+
 // Nothing was written, so there is nothing to put onto the device.
 std::error_code DryRunFileSystem::Flush(const fs::path&) { return {}; }
 

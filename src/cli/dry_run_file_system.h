@@ -28,6 +28,7 @@ class DryRunFileSystem final : public FileSystem {
   bool SameFile(const NativeString& first, const NativeString& second) override;
   std::error_code Identify(const NativeString& path, FileKey& key) override;
   bool Exists(const NativeString& path) override;
+  std::error_code Stamp(const NativeString& file, FileStamp& stamp) override;
   std::error_code Flush(const std::filesystem::path& folder) override;
   std::error_code ListFolders(const std::filesystem::path& folder, std::vector<std::filesystem::path>& names) override;
   std::error_code CreateFolder(const std::filesystem::path& folder) override;
