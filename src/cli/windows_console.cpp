@@ -43,4 +43,9 @@ WindowsStandardStream::WindowsStandardStream(void* handle, std::ostream& bytes) 
   if (bytes.flags() & std::ios_base::unitbuf) console_->setf(std::ios_base::unitbuf);
 }
 
+std::error_code WindowsStandardStream::error() const {
+  if (buffer_ && buffer_->error()) return buffer_->error();
+  return std::make_error_code(std::errc::io_error);
+}
+
 }  // namespace zorvint

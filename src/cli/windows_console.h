@@ -31,6 +31,9 @@ class WindowsStandardStream {
 
   bool isConsole() const { return console_.has_value(); }
   std::ostream& stream() { return console_ ? *console_ : bytes_; }
+  // Once the stream has failed: why. The C runtime's stream tells no
+  // reason, only that it failed.
+  std::error_code error() const;
 
  private:
   std::ostream& bytes_;
