@@ -22,6 +22,7 @@ std::string NoTagsFromNamesOptionText();
 std::string RecursiveOptionText();
 std::string DryRunOptionText();
 std::string JsonOptionText();
+std::string Id3v2OptionText();
 std::string HelpOptionText();
 std::string VersionOptionText();
 std::string OptionsGroupText();
@@ -48,5 +49,11 @@ std::string CutMark();
 std::string TemporariesRemovedText(std::size_t count);
 
 std::string SummaryText(std::size_t files, std::size_t failed, std::size_t changed, bool dryRun, bool stopped);
+// With --id3v2, after the summary: how many ID3v2 tags changed and how many were kept.
+std::string Id3v2SummaryText(std::size_t recoded, std::size_t kept, bool dryRun);
+
+// Why an ID3v2 tag, or a frame of it, was left as it was; empty when
+// nothing was.
+std::string Id3v2ReasonText(const Id3v2Result& result);
 
 }  // namespace zorvint

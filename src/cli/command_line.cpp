@@ -48,6 +48,7 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments, co
   app.add_flag("--recursive", options.recursive, RecursiveOptionText());
   app.add_flag("--dry-run", options.dryRun, DryRunOptionText());
   app.add_flag("--json", options.json, JsonOptionText());
+  app.add_flag("--id3v2", options.id3v2, Id3v2OptionText());
 
   // CLI11 takes the arguments last first, without the program.
   std::vector<std::string> reversed(arguments.rbegin(), arguments.rend());

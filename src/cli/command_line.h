@@ -14,6 +14,8 @@ struct CliOptions {
   bool recursive = false;
   bool dryRun = false;
   bool json = false;
+  // The ID3v2 tag too, not only the ID3v1 block.
+  bool id3v2 = false;
 };
 
 // What the command line asks for: a run, or a text to show and an exit code.

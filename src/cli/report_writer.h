@@ -12,13 +12,17 @@ struct RunCounts {
   std::size_t files = 0;
   std::size_t failed = 0;   // files, and folders that could not be done at all
   std::size_t changed = 0;  // files whose tag was recoded to something new or built
+  // With --id3v2: the ID3v2 tags changed, and those kept as they were.
+  std::size_t id3v2Recoded = 0;
+  std::size_t id3v2Kept = 0;
 };
 
 // Writes a run's results to standard output: a tab-separated table with a
 // header, or one JSON object per line. Every text is UTF-8.
 class ReportWriter {
  public:
-  ReportWriter(std::ostream& out, bool json) : out_(out), json_(json) {}
+  // With id3v2, each JSON object tells what became of the file's ID3v2 tag.
+  ReportWriter(std::ostream& out, bool json, bool id3v2 = false) : out_(out), json_(json), id3v2_(id3v2) {}
 
   void Header();
   // path is the file's path below the top folder as found, in UTF-8.
@@ -30,6 +34,7 @@ class ReportWriter {
  private:
   std::ostream& out_;
   bool json_;
+  bool id3v2_;
   // One line's storage and one field's, reused from line to line.
   std::string line_;
   Text field_;
@@ -37,5 +42,6 @@ class ReportWriter {
 
 // The name of an outcome as the JSON output spells it.
 const char* StatusName(TagOutcome outcome);
+const char* StatusName(Id3v2Status status);
 
 }  // namespace zorvint

@@ -46,6 +46,8 @@ class TreeSink final : public RunSink {
     report_.Row(PathBelow(folderText_, row.SourceName), row);
     ++counts_.files;
     if (row.Outcome == TagOutcome::Recoded || row.Outcome == TagOutcome::Built) ++counts_.changed;
+    if (row.Id3v2 && row.Id3v2->status == Id3v2Status::Recoded) ++counts_.id3v2Recoded;
+    if (row.Id3v2 && row.Id3v2->status == Id3v2Status::Kept) ++counts_.id3v2Kept;
   }
 
   void RunFailed(const RunFailure& failure) override { FolderFailed(OneLineRunFailureText(failure)); }
@@ -144,6 +146,7 @@ RunResult RunFolder(const CliOptions& options, const TreeFolder& folder, const F
     return {};
   }
   RecodeOptions recode{source, {}, options.copyTo.has_value(), options.tagsFromNames};
+  recode.Id3v2 = options.id3v2;
   if (options.copyTo) recode.OutputFolder = CopyFolder(*options.copyTo, folder.relative, recode.OutputFoldersToMake);
   return RecodeListedFiles(recode, files.names, sink, fileSystem);
 }
@@ -162,7 +165,7 @@ int RunOverTree(const CliOptions& options, FileSystem& realFileSystem, Console& 
   for (std::size_t i = 0; i < folders.size(); ++i)
     listings[i].error = fileSystem.ListFiles(BelowFolder(options.source, folders[i].relative), listings[i].names);
   const std::size_t filesInAll = progress.shown() ? CountMp3Files(listings) : 0;
-  ReportWriter report(console.out, options.json);
+  ReportWriter report(console.out, options.json, options.id3v2);
   TreeSink sink(report, progress, console, filesInAll);
 
   report.Header();
@@ -181,8 +184,10 @@ int RunOverTree(const CliOptions& options, FileSystem& realFileSystem, Console& 
   report.Summary(counts, options.dryRun, sink.stopped());
   console.out << std::flush;
   if (written.temporariesRemoved > 0) console.err << TemporariesRemovedText(written.temporariesRemoved) << '\n';
-  if (!options.json)
+  if (!options.json) {
     console.err << SummaryText(counts.files, counts.failed, counts.changed, options.dryRun, sink.stopped()) << '\n';
+    if (options.id3v2) console.err << Id3v2SummaryText(counts.id3v2Recoded, counts.id3v2Kept, options.dryRun) << '\n';
+  }
   if (sink.stopped()) return kStopped;
   return counts.failed > 0 ? kSomeFailed : kAllDone;
 }

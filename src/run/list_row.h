@@ -1,5 +1,8 @@
 #pragma once
 
+#include <optional>
+
+#include "tag/id3v2_tag.h"
 #include "tag/tag_record.h"
 #include "translit/text.h"
 
@@ -27,6 +30,9 @@ struct ListRow {
   TagFields Cut = {};
   // The name as found in the source folder, in either mode.
   Text SourceName = {};
+  // What became of the ID3v2 tag, when the run changes it too: absent when
+  // the file has none.
+  std::optional<Id3v2Result> Id3v2 = {};
 
   friend bool operator==(const ListRow&, const ListRow&) = default;
 };
