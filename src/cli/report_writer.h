@@ -17,24 +17,30 @@ struct RunCounts {
   std::size_t id3v2Kept = 0;
 };
 
+struct ReportStyle {
+  bool json = false;
+  bool quiet = false;    // failed files only
+  bool verbose = false;  // an unchanged file says why
+  bool id3v2 = false;    // each JSON object tells what became of the ID3v2 tag
+};
+
 // Writes a run's results to standard output: a tab-separated table with a
 // header, or one JSON object per line. Every text is UTF-8.
 class ReportWriter {
  public:
-  // With id3v2, each JSON object tells what became of the file's ID3v2 tag.
-  ReportWriter(std::ostream& out, bool json, bool id3v2 = false) : out_(out), json_(json), id3v2_(id3v2) {}
+  ReportWriter(std::ostream& out, ReportStyle style) : out_(out), json_(style.json), style_(style) {}
 
   void Header();
   // path is the file's path below the top folder as found, in UTF-8.
   void Row(const std::string& path, const ListRow& row);
   void Failure(const std::string& path, const std::string& name, const std::string& reason);
   // In JSON only: the table's summary goes to standard error.
-  void Summary(const RunCounts& counts, bool dryRun, bool stopped);
+  void Summary(const RunCounts& counts, bool dryRun, bool stopped, bool createdOutput);
 
  private:
   std::ostream& out_;
   bool json_;
-  bool id3v2_;
+  ReportStyle style_;
   // One line's storage and one field's, reused from line to line.
   std::string line_;
   Text field_;

@@ -4,6 +4,7 @@
 
 #include "tag/id3v2_tag.h"
 #include "tag/tag_record.h"
+#include "translit/text_rules.h"
 #include "translit/text.h"
 
 namespace zorvint {
@@ -30,6 +31,11 @@ struct ListRow {
   TagFields Cut = {};
   // The name as found in the source folder, in either mode.
   Text SourceName = {};
+  // How the tag's text was read (Ascii: no byte above 0x7F); for a tag that
+  // was built, how it was written.
+  TagEncoding Encoding = TagEncoding::Ascii;
+  // Unchanged because its copy was there already (KeepCurrentCopies).
+  bool CopyWasCurrent = false;
   // What became of the ID3v2 tag, when the run changes it too: absent when
   // the file has none.
   std::optional<Id3v2Result> Id3v2 = {};
