@@ -1,6 +1,8 @@
 #include "cli/tree_run.h"
 
 #include <functional>
+#include <map>
+#include <set>
 #include <utility>
 #include <string>
 #include <vector>
@@ -170,6 +172,24 @@ std::error_code CheckSources(const CliOptions& options, FileSystem& fileSystem, 
   return {};
 }
 
+// What the folders' runs share: the keys of every folder the walk reads, so
+// that an output folder that is one of them (--copy-to SOURCE, or a link
+// below OUTPUT that leads into the tree) is known to hold source files; and
+// per output folder the names given to copies there, since two source
+// folders whose names transliterate alike share one output folder.
+struct TreeState {
+  std::set<FileKey> sourceFolders;
+  std::map<std::string, GivenNames> givenNames;
+};
+
+// Output folders are told apart by their paths with case folded, as the
+// file system of a stick tells its names apart.
+GivenNames& GivenNamesOf(TreeState& state, const fs::path& outputFolder) {
+  std::string key;
+  AppendFoldedName(outputFolder.native(), key);
+  return state.givenNames[key];
+}
+
 // A top-level OUTPUT that is missing is made, as "cp -r" makes it: only the
 // last component, whose parent must be there.
 std::error_code CheckOutput(const CliOptions& options, FileSystem& fileSystem, Console& console, bool& created) {
@@ -194,7 +214,8 @@ std::error_code CheckOutput(const CliOptions& options, FileSystem& fileSystem, C
 
 // The copy folders are made by the run, only when a copy goes into them.
 RunResult RunFolder(const CliOptions& options, const SourceRun& run, const TreeFolder& folder,
-                    const FolderFiles& files, FileSystem& fileSystem, TreeSink& sink, bool nothingChanged) {
+                    const FolderFiles& files, FileSystem& fileSystem, TreeSink& sink, bool nothingChanged,
+                    TreeState& state) {
   sink.BeginFolder(run.name, folder.relative);
   const fs::path source = BelowFolder(run.folder, folder.relative);
   for (const std::error_code& error : {folder.listError, files.error}) {
@@ -212,7 +233,12 @@ RunResult RunFolder(const CliOptions& options, const SourceRun& run, const TreeF
     const fs::path copyRelative = run.name.empty() ? folder.relative : run.name / folder.relative;
     recode.OutputFolder = CopyFolder(*options.copyTo, copyRelative, options.text.scheme, recode.OutputFoldersToMake);
   }
-  return RecodeListedFiles(recode, files.names, sink, fileSystem);
+  if (!options.copyTo) return RecodeListedFiles(recode, files.names, sink, fileSystem);
+  // A folder still to be made is no source folder.
+  FileKey output;
+  recode.OutputHoldsSources =
+      !fileSystem.Identify(recode.OutputFolder.native(), output) && state.sourceFolders.contains(output);
+  return RecodeListedFiles(recode, files.names, sink, fileSystem, GivenNamesOf(state, recode.OutputFolder));
 }
 
 // A SOURCE's folders, each listed once for the count and the run.
@@ -239,6 +265,20 @@ SourceFolders ListSource(const CliOptions& options, const SourceRun& run, FileSy
   return source;
 }
 
+TreeState StateOfTree(FileSystem& fileSystem, const CliOptions& options, const std::vector<SourceRun>& runs,
+                      const std::vector<SourceFolders>& sources) {
+  TreeState state;
+  if (!options.copyTo) return state;
+  for (std::size_t s = 0; s < runs.size(); ++s) {
+    for (const TreeFolder& folder : sources[s].folders) {
+      FileKey key;
+      if (!fileSystem.Identify(BelowFolder(runs[s].folder, folder.relative).native(), key))
+        state.sourceFolders.insert(key);
+    }
+  }
+  return state;
+}
+
 }  // namespace
 
 int RunOverTree(const CliOptions& options, FileSystem& realFileSystem, Console& console) {
@@ -259,6 +299,7 @@ int RunOverTree(const CliOptions& options, FileSystem& realFileSystem, Console& 
   ReportWriter report(console.out, {options.json, options.quiet, options.verbose, options.id3v2});
   TreeSink sink(report, progress, console, filesInAll);
 
+  TreeState state = StateOfTree(fileSystem, options, runs, sources);
   report.Header();
   RunResult written;
   for (std::size_t s = 0; s < runs.size(); ++s) {
@@ -268,7 +309,8 @@ int RunOverTree(const CliOptions& options, FileSystem& realFileSystem, Console& 
       if (sink.stopped()) break;
       const bool nothingChanged = options.dryRun || !written.WroteAnything();
       written.Add(
-          RunFolder(options, runs[s], source.folders[i], source.listings[i], fileSystem, sink, nothingChanged));
+          RunFolder(options, runs[s], source.folders[i], source.listings[i], fileSystem, sink, nothingChanged,
+                            state));
     }
   }
   sink.BeginFolder({});

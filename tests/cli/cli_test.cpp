@@ -471,6 +471,65 @@ TEST_F(CliTest, SourceFoldersThatTransliterateAlikeShareOneCopyFolder) {
   EXPECT_EQ(FolderNames(output / "Gara"), (std::vector<std::string>{"1.mp3", "2.mp3"}));
 }
 
+// --copy-to SOURCE over a tree: every folder that the walk reads is a source
+// folder, wherever a copy lands in it, and like names in one output folder
+// are numbered across the source folders that share it. A second run finds
+// its copies unchanged; the dry run tells each time what the run does.
+TEST(CliTreeTest, ACopyIntoTheTreeReplacesNoSourceFileAnywhere) {
+  TempFolder tree;
+  const Bytes own = Concat(AudioBytes(50), TagBlock("My own song"));
+  for (const char* folder : {"Рок", "Rok", "Гара", "Жара"}) fs::create_directory(tree / folder);
+  WriteFile(tree / "Рок/Песня.mp3", Concat(AudioBytes(60), TagBlock(kPesnya1251)));
+  WriteFile(tree / "Rok/Pesnya.mp3", own);
+  WriteFile(tree / "Гара/Ночь.mp3", Concat(AudioBytes(70), TagBlock(kVeter1251)));
+  WriteFile(tree / "Жара/Ночь.mp3", Concat(AudioBytes(80), TagBlock(kVeter1251)));
+  const std::string top = Utf8(tree.path());
+  const std::string pesnya = "Рок" + Sep() + "Песня.mp3";
+  const std::string gara = "Гара" + Sep() + "Ночь.mp3", zhara = "Жара" + Sep() + "Ночь.mp3";
+
+  for (const char* status : {"recoded", "unchanged"}) {
+    SCOPED_TRACE(status);
+    const auto before = Snapshot(tree.path());
+    const Result dry = RunCli({top, "--recursive", "--json", "--dry-run", "--copy-to", top});
+    EXPECT_EQ(Snapshot(tree.path()), before);
+    const Result real = RunCli({top, "--recursive", "--json", "--copy-to", top});
+
+    EXPECT_EQ(real.exitCode, 1) << real.err;
+    EXPECT_EQ(PathsAndStatus(dry.out), PathsAndStatus(real.out));
+    EXPECT_EQ(ReadFile(tree / "Rok/Pesnya.mp3"), own);
+    std::map<std::string, std::string> lines;
+    for (const auto& line : Lines(real.out)) lines[Member(line, "path")] = line;
+    EXPECT_EQ(Member(lines[pesnya], "status"), "failed");
+    EXPECT_EQ(Member(lines[pesnya], "reason"), "Не скопирован: копия заменила бы другой исходный файл");
+    EXPECT_EQ(Member(lines[gara], "name"), "Noch'.mp3");
+    EXPECT_EQ(Member(lines[zhara], "name"), "Noch' (2).mp3");
+    EXPECT_EQ(Member(lines[gara], "status"), status);
+    EXPECT_EQ(Member(lines[zhara], "status"), status);
+    EXPECT_EQ(ReadFile(tree / "Gara/Noch'.mp3"), Concat(AudioBytes(70), TagBlock("Veter")));
+    EXPECT_EQ(ReadFile(tree / "Gara/Noch' (2).mp3"), Concat(AudioBytes(80), TagBlock("Veter")));
+  }
+}
+
+#ifndef _WIN32  // links need a privilege on Windows
+// The dry run fails a link in place as the real run does, and neither writes
+// to the file it leads to.
+TEST(CliTreeTest, ALinkInPlaceFailsInTheDryRunAsForReal) {
+  TempFolder folder, elsewhere;
+  const Bytes target = Concat(AudioBytes(30), TagBlock(kPesnya1251));
+  WriteFile(elsewhere / "target.mp3", target);
+  fs::create_symlink(elsewhere / "target.mp3", folder / "link.mp3");
+  WriteFile(folder / "own.mp3", target);
+
+  const Result dry = RunCli({Utf8(folder.path()), "--json", "--dry-run"});
+  const Result real = RunCli({Utf8(folder.path()), "--json"});
+
+  EXPECT_EQ(PathsAndStatus(dry.out), (std::vector<std::string>{"link.mp3 failed", "own.mp3 recoded"}));
+  EXPECT_EQ(PathsAndStatus(real.out), PathsAndStatus(dry.out));
+  EXPECT_EQ(Member(Lines(real.out)[0], "reason"), "Это ссылка: файл, на который она указывает, не изменён");
+  EXPECT_EQ(ReadFile(elsewhere / "target.mp3"), target);
+}
+#endif
+
 TEST_F(CliTest, ACopyFolderThatCannotBeMadeFailsOnlyItsOwnFiles) {
   WriteFile(output / "Al'bom", BytesOf("in the way"));
 

@@ -112,6 +112,10 @@ std::string FailedStepText(const FileFailure& failure) {
       return "Не удалось закрыть файл, новый тег мог не сохраниться: " + reason;
     case FileFailureKind::CloseFailedNothingWritten:
       return "Не удалось закрыть файл: " + reason + "; в файл ничего не записывалось";
+    case FileFailureKind::IsLink:
+      return "Это ссылка: файл, на который она указывает, не изменён";
+    case FileFailureKind::Changing:
+      return "Файл меняется: его длина изменилась во время работы, ничего не записано, попробуйте позже";
   }
   return "Не обработан: " + reason;
 }
