@@ -146,6 +146,23 @@ TEST(Id3v2Run, CopyModeRomanizesTheCopyAndLeavesTheSource) {
   }
 }
 
+// The copy that takes a file's place keeps the file's permission bits.
+TEST(Id3v2Run, AFileRewrittenThroughACopyKeepsItsPermissions) {
+  TempFolder source;
+  const Bytes growing = Id3v2TagBytes({3, 0, {Frame("TIT2", Latin1Text("\xD7\xD7"))}, 0});
+  WriteFile(source / "f.mp3", Concat(growing, AudioBytes(100)));
+  const auto permissions = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read;
+  fs::permissions(source / "f.mp3", permissions);
+  RecordingSink sink;
+  RecodeRun(Options(source), sink);
+  ASSERT_EQ(sink.rows.size(), 1u);
+  ASSERT_EQ(sink.rows[0].Id3v2->status, Id3v2Status::Recoded);
+  EXPECT_EQ(ReadFile(source / "f.mp3").size(), growing.size() + 2 + 1024 + 100 + 128);
+#ifndef _WIN32
+  EXPECT_EQ(fs::status(source / "f.mp3").permissions() & fs::perms::all, permissions);
+#endif
+}
+
 // Without the option the run stays what it was: the ID3v2 tag is neither
 // read nor changed.
 TEST(Id3v2Run, WithoutTheOptionNothingOfTheId3v2TagIsRead) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "run/file_errors.h"
 #include "tag/tag_block.h"
 
 namespace zorvint {
@@ -12,6 +13,16 @@ constexpr std::size_t kMoveChunk = std::size_t{1} << 20;
 
 FileFailure Failure(FileFailureKind kind, std::error_code error, std::error_code undoError = {}) {
   return {kind, {}, error, undoError};
+}
+
+// A file whose length changed since its tag was read is being written by
+// someone else: what is written now, or a copy made now, would lose or
+// break their data.
+std::optional<FileFailure> CheckLengthKept(OpenFile& file, std::int64_t length) {
+  std::int64_t now = 0;
+  if (auto error = file.CurrentLength(now)) return Failure(FileFailureKind::ReadFailed, error);
+  if (now != length) return Failure(FileFailureKind::Changing, FileError::LengthChanged);
+  return std::nullopt;
 }
 
 // A tag that reaches into the last 128 bytes, where an ID3v1 block starts,
@@ -32,6 +43,7 @@ class DeferredWrites final : public OpenFile {
  public:
   explicit DeferredWrites(OpenFile& file) : file_(file) {}
   std::int64_t LengthWhenOpened() const override { return file_.LengthWhenOpened(); }
+  std::error_code CurrentLength(std::int64_t& length) override { return file_.CurrentLength(length); }
   std::error_code ReadAt(std::int64_t offset, std::span<std::uint8_t> bytes) override {
     return file_.ReadAt(offset, bytes);
   }
@@ -87,6 +99,7 @@ std::optional<FileFailure> Id3v2Step::Recode(OpenFile& file, const NativeString*
     wroteAnything_ = wrote;
     return failure;
   }
+  if (auto failure = CheckLengthKept(file, length)) return failure;
   if (replacement_.size() == read_.bytes.size()) {
     wrote = wroteAnything_ = true;
     if (auto writeError = file.WriteAt(0, replacement_))
@@ -104,7 +117,9 @@ std::optional<FileFailure> Id3v2Step::Recode(OpenFile& file, const NativeString*
     wrote = wroteAnything_ = true;
     return GrowWithId3v1(file, texts, id3v1);
   }
-  return RewriteThroughCopy(*rewritten, folder, row, id3v1);
+  auto failure = RewriteThroughCopy(*rewritten, folder, row, id3v1);
+  if (!failure) failure = CheckLengthKept(file, length);
+  return failure;
 }
 
 // The file itself is never written: a copy of it is, which takes its place

@@ -393,7 +393,7 @@ class Run {
       return Failed(IsGone(error) ? FileFailureKind::Vanished : FileFailureKind::OpenFailed, error);
     PlannedCopy planned(*source);
     bool wrote = false;
-    if (auto failure = RecodeWorkFile(planned, text, options_.TagsFromNames, row, wrote)) return failure;
+    if (auto failure = RecodeWorkFile(planned, text, options_.TagsFromNames, nullptr, row, wrote)) return failure;
     bool same = false;
     if (fileSystem_.OpenForReading(targetPath_, existing) || planned.Matches(*existing, same) || !same) return kept;
     row.Outcome = TagOutcome::Unchanged;
