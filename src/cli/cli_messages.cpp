@@ -1,5 +1,7 @@
 #include "cli/cli_messages.h"
 
+#include <csignal>
+
 #include "ui/form/messages.h"
 
 namespace zorvint {
@@ -119,11 +121,12 @@ std::string TemporariesRemovedText(std::size_t count) {
 std::string NoRussianLettersText() { return "нет русских букв"; }
 std::string CopyUpToDateText() { return "копия уже есть"; }
 
-std::string SummaryText(std::size_t files, std::size_t failed, std::size_t changed, bool dryRun, bool stopped) {
+std::string SummaryText(std::size_t files, std::size_t failed, std::size_t changed, bool dryRun,
+                        const std::string& stop) {
   std::string text = dryRun ? "Пробный прогон, ничего не изменено. Файлов: " : "Файлов: ";
   text += std::to_string(files) + (dryRun ? ", изменилось бы: " : ", изменено: ") + std::to_string(changed) +
           ", не удалось: " + std::to_string(failed) + ".";
-  if (stopped) text += " Остановлено по Ctrl+C.";
+  if (!stop.empty()) text += " " + stop;
   return text;
 }
 
@@ -153,6 +156,19 @@ std::string Id3v2ReasonText(const Id3v2Result& result) {
     case Id3v2Problem::UnreadableText: return frame + ": текст не читается, кадр оставлен как был";
   }
   return {};
+}
+
+std::string StopText(int signal) {
+  if (signal == SIGINT) return "Остановлено по Ctrl+C.";
+  if (signal == SIGTERM) return "Остановлено сигналом SIGTERM.";
+#ifdef SIGHUP
+  if (signal == SIGHUP) return "Остановлено сигналом SIGHUP.";
+#endif
+  return "Остановлено сигналом " + std::to_string(signal) + ".";
+}
+
+std::string OutputFailedText(const std::error_code& error) {
+  return "Остановлено: не удалось записать вывод (" + ReasonText(error) + ").";
 }
 
 }  // namespace zorvint

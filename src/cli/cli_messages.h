@@ -72,7 +72,14 @@ std::string TemporariesRemovedText(std::size_t count);
 std::string NoRussianLettersText();
 std::string CopyUpToDateText();
 
-std::string SummaryText(std::size_t files, std::size_t failed, std::size_t changed, bool dryRun, bool stopped);
+// stop: empty, or why the run stopped before its end (StopText,
+// OutputFailedText).
+std::string SummaryText(std::size_t files, std::size_t failed, std::size_t changed, bool dryRun,
+                        const std::string& stop = {});
+// A run stopped by a signal (Ctrl+C is SIGINT).
+std::string StopText(int signal);
+// A run stopped because its output could not be written.
+std::string OutputFailedText(const std::error_code& error);
 // With --id3v2, after the summary: how many ID3v2 tags changed and how many were kept.
 std::string Id3v2SummaryText(std::size_t recoded, std::size_t kept, bool dryRun);
 
