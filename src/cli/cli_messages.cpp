@@ -47,6 +47,7 @@ std::string MissingSourceText() { return UsageErrorText("не указана п�
 std::string UnknownArgumentText(const std::string& argument) {
   return UsageErrorText("непонятный аргумент «" + argument + "»");
 }
+std::string ExtraArgumentText() { return ArgumentProblemText("лишний аргумент"); }
 std::string MissingFolderAfterText(const std::string& option) {
   return UsageErrorText("после " + option + " нужна папка");
 }

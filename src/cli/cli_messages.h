@@ -30,6 +30,8 @@ std::string VersionText(const std::string& version);
 // One line each, for standard error before the program ends with 2.
 std::string MissingSourceText();
 std::string UnknownArgumentText(const std::string& argument);
+// An argument too many, where the parser names none.
+std::string ExtraArgumentText();
 std::string MissingFolderAfterText(const std::string& option);
 std::string ArgumentProblemText(const std::string& parserMessage);
 std::string EmptySourceText();

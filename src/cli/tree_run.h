@@ -4,15 +4,10 @@
 #include <ostream>
 
 #include "cli/command_line.h"
+#include "cli/exit_codes.h"
 #include "run/file_system.h"
 
 namespace zorvint {
-
-// Exit codes.
-inline constexpr int kAllDone = 0;
-inline constexpr int kSomeFailed = 1;
-inline constexpr int kNothingStarted = 2;
-inline constexpr int kStopped = 130;  // 128 + SIGINT, as shells count it
 
 // Where the program's output goes, and what it knows of its terminal.
 struct Console {

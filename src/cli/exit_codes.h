@@ -1,0 +1,12 @@
+#pragma once
+
+// What zorvint-cli ends with.
+
+namespace zorvint {
+
+inline constexpr int kAllDone = 0;
+inline constexpr int kSomeFailed = 1;
+inline constexpr int kNothingStarted = 2;  // bad usage, or SOURCE or OUTPUT unusable
+inline constexpr int kStopped = 130;       // 128 + SIGINT, as shells count it
+
+}  // namespace zorvint
