@@ -118,7 +118,7 @@ class Benchmark {
     std::fflush(stdout);
   }
 
-  Variant RecodeInPlace(const Corpus& corpus, CountingSink& sink) {
+  Variant RecodeInPlace(const Corpus& corpus, testing::CountingSink& sink) {
     return {"RecodeRun, null sink",
             [&] {
               corpus.RestoreTags();
@@ -141,7 +141,7 @@ class Benchmark {
 
   void InPlace() {
     const Corpus small(scratch_.path() / "inplace-small", options_.smallFiles, options_.fileSize);
-    CountingSink sink;
+    testing::CountingSink sink;
     const std::vector<Variant> variants = {
         RecodeInPlace(small, sink),
         FloorInPlace(small),
@@ -176,7 +176,7 @@ class Benchmark {
     fs::create_directories(output);
     std::vector<fs::path> paths;
     for (std::size_t i = 0; i < source.files(); ++i) paths.push_back(source.path(i));
-    CountingSink sink;
+    testing::CountingSink sink;
     const auto checkCopies = [&](bool recoded, const char* who) {
       CheckCopies(output, source.files(), source.fileSize(), recoded, who);
     };
@@ -220,7 +220,7 @@ class Benchmark {
       return;
     }
     const Corpus corpus(scratch_.path() / "window", options_.windowFiles, options_.fileSize);
-    CountingSink sink;
+    testing::CountingSink sink;
     const std::vector<Variant> variants = {
         {"Form1's button, window as sink",
          [&] {

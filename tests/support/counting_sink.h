@@ -4,10 +4,11 @@
 
 #include "run/run_sink.h"
 
-namespace zorvint::bench {
+namespace zorvint::testing {
 
-// A sink that keeps nothing: the run's own cost without a window. It counts,
-// so that a round in which files failed is not taken for a fast one.
+// A sink that keeps nothing, as a window that shows rows keeps its own: the
+// run's own cost without a window. It counts, so that a run in which files
+// failed is not taken for a fast one.
 class CountingSink final : public RunSink {
  public:
   void AddRow(const ListRow&) override { ++rows; }
@@ -21,4 +22,4 @@ class CountingSink final : public RunSink {
   std::size_t fileFailures = 0;
 };
 
-}  // namespace zorvint::bench
+}  // namespace zorvint::testing
