@@ -31,7 +31,7 @@ Bytes BuiltTag(const std::string& title, const std::string& artist) {
     const std::size_t width = block.size() == 93 ? 4 : 30;
     block += field + std::string(width - field.size(), ' ');
   }
-  block.push_back('\0');
+  block.push_back('\xFF');  // no genre
   return BytesOf(block);
 }
 

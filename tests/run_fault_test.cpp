@@ -15,6 +15,7 @@
 #include "faulty_file_system.h"
 #include "forwarding_file_system.h"
 #include "recording_sink.h"
+#include "run/flush_written.h"
 #include "run/recode_run.h"
 #include "temp_folder.h"
 #include "translit/encoding.h"
@@ -117,7 +118,9 @@ Outcome RunWithFault(const Scenario& scenario, const Folders& folders, Fault fau
   RecordingSink sink;
   Outcome outcome;
   sink.afterFile = [&](std::size_t) { outcome.stepEnds.push_back(faulty.operations().size()); };
-  RecodeRun({folders.source.path(), folders.output.path(), scenario.copy, scenario.tagsFromNames}, sink, faulty);
+  FlushWritten(
+      RecodeRun({folders.source.path(), folders.output.path(), scenario.copy, scenario.tagsFromNames}, sink, faulty),
+      faulty, sink);
   outcome.sink = std::move(sink);
   outcome.operations = faulty.operations();
   outcome.failed = faulty.failedOperations();

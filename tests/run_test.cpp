@@ -80,7 +80,7 @@ TEST_F(RecodeRunTest, ABuiltTagIsAppendedAndEveryEarlierByteKept) {
   const Bytes after = ReadFile(source / kVeterPesnyaName);
   ASSERT_EQ(after.size(), 3'000'128u);
   EXPECT_TRUE(std::equal(audio.begin(), audio.end(), after.begin()));
-  Bytes expectedTag = TagBlock("", "", "", "", "", 0);
+  Bytes expectedTag = TagBlock("", "", "", "", "", kNoGenre);
   const std::string fields = "Pesnya" + std::string(24, ' ') + "Veter" + std::string(25, ' ') + std::string(64, ' ');
   std::copy(fields.begin(), fields.end(), expectedTag.begin() + 3);
   EXPECT_EQ(Bytes(after.end() - 128, after.end()), expectedTag);

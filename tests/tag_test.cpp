@@ -270,7 +270,7 @@ TEST(TagFromFileName, Names) {
     EXPECT_EQ(tag.Album, Text(30, U' '));
     EXPECT_EQ(tag.Comment, Text(30, U' '));
     EXPECT_EQ(tag.Year, Text(4, U' '));
-    EXPECT_EQ(tag.Genre, 0);
+    EXPECT_EQ(tag.Genre, kNoGenre);
   }
 }
 

@@ -6,6 +6,7 @@
 #include "cli/cli_program.h"
 #include "corpus.h"
 #include "counting_sink.h"
+#include "run/flush_written.h"
 #include "run/recode_run.h"
 
 namespace zorvint::bench {
@@ -44,7 +45,7 @@ std::optional<double> CommandLineToNullSink(const std::filesystem::path& folder,
          corpus.RestoreTags();
          sink = {};
        },
-       [&] { RecodeRun(options, sink); },
+       [&] { FlushWritten(RecodeRun(options, sink), sink); },
        [&] {
          if (sink.rows != corpus.files() || corpus.FilesWithOriginalTag() != 0)
            throw std::runtime_error("RecodeRun did not recode every file");

@@ -21,6 +21,7 @@
 #include "page_cache.h"
 #include "result_checks.h"
 #include "rounds.h"
+#include "run/flush_written.h"
 #include "run/recode_run.h"
 #include "scratch_folder.h"
 #include "taglib_peer.h"
@@ -124,7 +125,7 @@ class Benchmark {
               corpus.RestoreTags();
               sink = {};
             },
-            [&] { RecodeRun(InPlaceOptions(corpus.folder()), sink); },
+            [&] { FlushWritten(RecodeRun(InPlaceOptions(corpus.folder()), sink), sink); },
             [&] {
               CheckRun(sink, corpus.files());
               CheckRecodedInPlace(corpus, "RecodeRun");
@@ -187,7 +188,7 @@ class Benchmark {
            sink = {};
          },
          [&] {
-           RecodeRun(CopyOptions(source.folder(), output), sink);
+           FlushWritten(RecodeRun(CopyOptions(source.folder(), output), sink), sink);
          },
          [&] {
            CheckRun(sink, source.files());

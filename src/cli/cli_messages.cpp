@@ -57,9 +57,9 @@ std::string ArgumentProblemText(const std::string& parserMessage) {
 std::string EmptySourceText() { return UsageErrorText("папка SOURCE — пустая строка"); }
 std::string EmptyOutputText() { return UsageErrorText("папка после --copy-to — пустая строка"); }
 
-std::string OneLineRunFailureText(const RunFailure& failure) {
+std::string OneLineRunFailureText(const RunFailure& failure, bool nothingChanged) {
   std::string line;
-  for (const char c : RunFailureText(failure)) {
+  for (const char c : RunFailureText(failure, nothingChanged)) {
     if (c != '\n')
       line += c;
     else if (!line.empty() && line.back() != ' ')
@@ -73,8 +73,8 @@ std::string StartFailureLine(const RunFailure& failure) { return "zorvint-cli: "
 std::string TableHeader() { return "Путь\tФайл\tTitle\tArtist\tAlbum"; }
 std::string CutMark() { return "…"; }
 
-std::string FolderNotCreatedText(const std::filesystem::path& folder, const std::error_code& error) {
-  return "Не скопирован: не удалось создать папку " + PathText(folder) + ": " + ReasonText(error);
+std::string TemporariesRemovedText(std::size_t count) {
+  return "Удалено временных файлов, оставшихся от прерванных запусков: " + std::to_string(count) + ".";
 }
 
 std::string SummaryText(std::size_t files, std::size_t failed, std::size_t changed, bool dryRun, bool stopped) {

@@ -36,8 +36,9 @@ std::string MissingFolderAfterText(const std::string& option);
 std::string ArgumentProblemText(const std::string& parserMessage);
 std::string EmptySourceText();
 std::string EmptyOutputText();
-// A folder's run that cannot start, as the window tells it but on one line.
-std::string OneLineRunFailureText(const RunFailure& failure);
+// A folder's run that cannot start, as the window tells it but on one line;
+// nothingChanged as for RunFailureText.
+std::string OneLineRunFailureText(const RunFailure& failure, bool nothingChanged = true);
 // The same for the whole program, which then ends with 2.
 std::string StartFailureLine(const RunFailure& failure);
 
@@ -45,8 +46,8 @@ std::string StartFailureLine(const RunFailure& failure);
 std::string TableHeader();
 // After a field that lost characters to its width.
 std::string CutMark();
-// The reason of every file of a folder whose copy folder could not be made.
-std::string FolderNotCreatedText(const std::filesystem::path& folder, const std::error_code& error);
+// The temporary copies that interrupted runs had left and this run removed.
+std::string TemporariesRemovedText(std::size_t count);
 
 std::string SummaryText(std::size_t files, std::size_t failed, std::size_t changed, bool dryRun, bool stopped);
 

@@ -34,6 +34,41 @@ void AppendTableCell(std::string& line, std::string_view text) {
   for (const char c : text) line += static_cast<unsigned char>(c) < 0x20 ? ' ' : c;
 }
 
+// The path is the one column that has to be read back: every control
+// character in it (C0, DEL and, in UTF-8, C1) is written as a C escape, and a
+// backslash in a name as two, so that one file is always one line and no escape
+// sequence reaches the terminal.
+void AppendEscapedPath(std::string& line, std::string_view path) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  const auto hex = [&](unsigned char byte) {
+    line += "\\x";
+    line += kHex[byte >> 4];
+    line += kHex[byte & 0xF];
+  };
+  for (std::size_t i = 0; i < path.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(path[i]);
+    switch (byte) {
+#ifndef _WIN32
+      // On Windows it is the separator, and no name holds one.
+      case '\\': line += "\\\\"; continue;
+#endif
+      case '\n': line += "\\n"; continue;
+      case '\t': line += "\\t"; continue;
+      case '\r': line += "\\r"; continue;
+      default: break;
+    }
+    if (byte < 0x20 || byte == 0x7F) {
+      hex(byte);
+    } else if (byte == 0xC2 && i + 1 < path.size() && static_cast<unsigned char>(path[i + 1]) >= 0x80 &&
+               static_cast<unsigned char>(path[i + 1]) <= 0x9F) {
+      hex(byte);
+      hex(static_cast<unsigned char>(path[++i]));
+    } else {
+      line += path[i];
+    }
+  }
+}
+
 void AppendJsonMember(std::string& line, const char* name, std::string_view value) {
   line += ",\"";
   line += name;
@@ -75,7 +110,7 @@ void ReportWriter::Row(const std::string& path, const ListRow& row) {
     }
     line_ += "]}\n";
   } else {
-    line_ += path;
+    AppendEscapedPath(line_, path);
     AppendTableCell(line_, EncodeUtf8(row.Name));
     for (const auto& shown : kFields) {
       if (!shown.text) continue;
@@ -98,7 +133,7 @@ void ReportWriter::Failure(const std::string& path, const std::string& name, con
     line_ += ",\"truncated\":[]}\n";
   } else {
     // As in the window's list: the reason stands in the Title column.
-    line_ += path;
+    AppendEscapedPath(line_, path);
     AppendTableCell(line_, name);
     AppendTableCell(line_, reason);
     line_ += "\t\t\n";

@@ -10,6 +10,7 @@
 #include "cli/progress_line.h"
 #include "cli/report_writer.h"
 #include "run/mp3_listing.h"
+#include "run/flush_written.h"
 #include "run/recode_run.h"
 #include "translit/encoding.h"
 #include "translit/transliterate.h"
@@ -47,8 +48,6 @@ class TreeSink final : public RunSink {
     if (row.Outcome == TagOutcome::Recoded || row.Outcome == TagOutcome::Built) ++counts_.changed;
   }
 
-  void ShowCopyGroup(bool) override {}
-
   void RunFailed(const RunFailure& failure) override { FolderFailed(OneLineRunFailureText(failure)); }
 
   void FileFailed(const FileFailure& failure) override {
@@ -60,32 +59,11 @@ class TreeSink final : public RunSink {
 
   bool Progress(std::size_t, std::size_t) override { return FileDone(); }
 
-  // A tree's folders are flushed together, once, after the last of them:
-  // a flush per folder would make a stick write each album on its own.
-  std::error_code Flush(const std::function<std::error_code()>&) override {
-    flushWanted_ = true;
-    return {};
-  }
-  bool flushWanted() const { return flushWanted_; }
-
   // A folder none of whose files could be done, told once.
   void FolderFailed(const std::string& reason) {
     BeforeLine();
     report_.Failure(folderText_, {}, reason);
     ++counts_.failed;
-  }
-
-  // Every MP3 file of the folder fails for one reason.
-  void FilesFailed(const NameList& names, const std::string& reason) {
-    Text name;
-    for (const std::size_t file : SelectMp3Files(names)) {
-      NameToText(names[file], name);
-      BeforeLine();
-      report_.Failure(PathBelow(folderText_, name), EncodeUtf8(name), reason);
-      ++counts_.files;
-      ++counts_.failed;
-      if (!FileDone()) return;
-    }
   }
 
   const RunCounts& counts() const { return counts_; }
@@ -113,32 +91,32 @@ class TreeSink final : public RunSink {
   std::size_t filesDone_ = 0;
   std::string folderText_;
   bool stopped_ = false;
-  bool flushWanted_ = false;
   RunCounts counts_;
 };
 
-// Counting lists every folder once more, so it is done only for a progress
-// line that shows the count.
-std::size_t CountMp3Files(FileSystem& fileSystem, const fs::path& top, const std::vector<TreeFolder>& folders) {
-  std::size_t count = 0;
+// A source folder's files, listed once for the count and the run.
+struct FolderFiles {
   NameList names;
-  for (const TreeFolder& folder : folders) {
-    if (fileSystem.ListFiles(BelowFolder(top, folder.relative), names)) continue;
-    for (std::size_t i = 0; i < names.size(); ++i) count += IsMp3Name(names[i]) ? 1 : 0;
-  }
+  std::error_code error;
+};
+
+std::size_t CountMp3Files(const std::vector<FolderFiles>& listings) {
+  std::size_t count = 0;
+  for (const FolderFiles& files : listings)
+    for (std::size_t i = 0; i < files.names.size(); ++i) count += IsMp3Name(files.names[i]) ? 1 : 0;
   return count;
 }
 
 // The output folder for a source folder below the top: each folder name
-// transliterated as file names are, created where it is missing.
-std::error_code MakeCopyFolder(FileSystem& fileSystem, const fs::path& output, const fs::path& relative,
-                               fs::path& folder) {
-  folder = output;
+// transliterated as file names are.
+fs::path CopyFolder(const fs::path& output, const fs::path& relative, std::size_t& names) {
+  fs::path folder = output;
+  names = 0;
   for (const fs::path& name : relative) {
     folder = JoinPath(folder, TextToName(ЗОРВИНТ(NameToText(name))));
-    if (auto error = fileSystem.CreateFolder(folder)) return error;
+    ++names;
   }
-  return {};
+  return folder;
 }
 
 std::error_code CheckStart(const CliOptions& options, FileSystem& fileSystem, Console& console) {
@@ -154,26 +132,20 @@ std::error_code CheckStart(const CliOptions& options, FileSystem& fileSystem, Co
   return {};
 }
 
-void RunFolder(const CliOptions& options, const TreeFolder& folder, FileSystem& fileSystem, TreeSink& sink) {
+// The copy folders are made by the run, only when a copy goes into them.
+RunResult RunFolder(const CliOptions& options, const TreeFolder& folder, const FolderFiles& files,
+                    FileSystem& fileSystem, TreeSink& sink, bool nothingChanged) {
   sink.BeginFolder(folder.relative);
   const fs::path source = BelowFolder(options.source, folder.relative);
-  if (folder.listError) {
-    sink.FolderFailed(OneLineRunFailureText({RunFailureKind::SourceFolderUnreadable, source, folder.listError}));
-    return;
+  for (const std::error_code& error : {folder.listError, files.error}) {
+    if (!error) continue;
+    sink.FolderFailed(
+        OneLineRunFailureText({RunFailureKind::SourceFolderUnreadable, source, error}, nothingChanged));
+    return {};
   }
   RecodeOptions recode{source, {}, options.copyTo.has_value(), options.tagsFromNames};
-  if (options.copyTo) {
-    if (auto error = MakeCopyFolder(fileSystem, *options.copyTo, folder.relative, recode.OutputFolder)) {
-      NameList names;
-      if (auto listError = fileSystem.ListFiles(source, names)) {
-        sink.FolderFailed(OneLineRunFailureText({RunFailureKind::SourceFolderUnreadable, source, listError}));
-        return;
-      }
-      sink.FilesFailed(names, FolderNotCreatedText(recode.OutputFolder, error));
-      return;
-    }
-  }
-  RecodeRun(recode, sink, fileSystem);
+  if (options.copyTo) recode.OutputFolder = CopyFolder(*options.copyTo, folder.relative, recode.OutputFoldersToMake);
+  return RecodeListedFiles(recode, files.names, sink, fileSystem);
 }
 
 }  // namespace
@@ -186,28 +158,29 @@ int RunOverTree(const CliOptions& options, FileSystem& realFileSystem, Console& 
   const std::vector<TreeFolder> folders =
       options.recursive ? WalkTree(fileSystem, options.source, options.copyTo) : std::vector<TreeFolder>{{}};
   ProgressLine progress(console.err, console.errIsTerminal);
-  const std::size_t filesInAll = progress.shown() ? CountMp3Files(fileSystem, options.source, folders) : 0;
+  std::vector<FolderFiles> listings(folders.size());
+  for (std::size_t i = 0; i < folders.size(); ++i)
+    listings[i].error = fileSystem.ListFiles(BelowFolder(options.source, folders[i].relative), listings[i].names);
+  const std::size_t filesInAll = progress.shown() ? CountMp3Files(listings) : 0;
   ReportWriter report(console.out, options.json);
   TreeSink sink(report, progress, console, filesInAll);
 
   report.Header();
-  for (const TreeFolder& folder : folders) {
+  RunResult written;
+  for (std::size_t i = 0; i < folders.size(); ++i) {
     if (console.stopRequested()) sink.Stop();
     if (sink.stopped()) break;
-    RunFolder(options, folder, fileSystem, sink);
+    const bool nothingChanged = options.dryRun || !written.WroteAnything();
+    written.Add(RunFolder(options, folders[i], listings[i], fileSystem, sink, nothingChanged));
   }
-  if (sink.flushWanted()) {
-    const fs::path& written = options.copyTo ? *options.copyTo : options.source;
-    if (auto error = fileSystem.Flush(written)) {
-      sink.BeginFolder({});
-      sink.RunFailed({RunFailureKind::FlushFailed, written, error});
-    }
-  }
+  sink.BeginFolder({});
+  FlushWritten(written, fileSystem, sink);
   progress.Clear();
 
   const RunCounts& counts = sink.counts();
   report.Summary(counts, options.dryRun, sink.stopped());
   console.out << std::flush;
+  if (written.temporariesRemoved > 0) console.err << TemporariesRemovedText(written.temporariesRemoved) << '\n';
   if (!options.json)
     console.err << SummaryText(counts.files, counts.failed, counts.changed, options.dryRun, sink.stopped()) << '\n';
   if (sink.stopped()) return kStopped;

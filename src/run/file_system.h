@@ -3,6 +3,7 @@
 // The file layer: the few file-system operations a run needs, behind one
 // interface so that a test can wrap them and make any of them fail.
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -67,6 +68,23 @@ class FileSystem {
   // Puts everything written on the file system that holds folder onto the
   // device, so that a stick pulled afterwards holds the whole result.
   virtual std::error_code Flush(const std::filesystem::path& folder) = 0;
+  // A number that tells file systems (devices) apart: folders that share it
+  // are flushed by one Flush.
+  virtual std::error_code FileSystemOf(const std::filesystem::path& folder, std::uint64_t& id) = 0;
+  // Removes the temporary copies (CopyToTemporary) that a run of this
+  // program left in folder when it was ended before it could remove them:
+  // those whose writer is no longer running on this machine and holds no
+  // lock on them. removed counts them.
+  virtual std::error_code RemoveLeftTemporaries(const std::filesystem::path& folder, std::size_t& removed) = 0;
+
+  // For a run that writes nothing yet tells what a real run would meet; each
+  // asks the system and fails as the write it stands for would.
+  // Whether this process may write to path: an existing file, opened for
+  // writing, or a folder, to make a file in.
+  virtual std::error_code CheckWriteAccess(const NativeString& path) = 0;
+  // Whether a file renamed to path (Replace) would take that name: the
+  // name within the file system's limit, and no folder in its place.
+  virtual std::error_code CheckNewName(const NativeString& path) = 0;
 };
 
 // The platform's own file system.

@@ -3,12 +3,16 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "run/file_errors.h"
@@ -28,6 +32,28 @@ std::error_code LastError() { return {errno, std::generic_category()}; }
 constexpr std::size_t kCopyChunk = std::size_t{1} << 30;
 constexpr std::size_t kFallbackBuffer = std::size_t{1} << 20;
 constexpr int kTemporaryNameAttempts = 100;
+
+constexpr std::string_view kTemporaryStart = ".zorvint-";
+constexpr std::string_view kTemporaryEnd = ".part";
+
+// The process id in a temporary copy's name «.zorvint-PID-N.part», or 0
+// when the name is no such copy's.
+pid_t TemporaryWriter(std::string_view name) {
+  if (!name.starts_with(kTemporaryStart) || !name.ends_with(kTemporaryEnd)) return 0;
+  name = name.substr(kTemporaryStart.size(), name.size() - kTemporaryStart.size() - kTemporaryEnd.size());
+  const std::size_t dash = name.find('-');
+  if (dash == 0 || dash == std::string_view::npos || dash + 1 == name.size()) return 0;
+  long long pid = 0;
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    if (i == dash) continue;
+    if (name[i] < '0' || name[i] > '9') return 0;
+    if (i < dash && (pid = pid * 10 + (name[i] - '0')) > INT_MAX) return 0;
+  }
+  return static_cast<pid_t>(pid);
+}
+
+// A process that is there but not ours to signal is running all the same.
+bool IsRunning(pid_t pid) { return ::kill(pid, 0) == 0 || errno != ESRCH; }
 
 class PosixOpenFile final : public OpenFile {
  public:
@@ -155,8 +181,9 @@ std::error_code CopyContents(int from, int to, std::int64_t length, std::int64_t
 
 // Hands every entry of the folder but the hidden ones to take, with the
 // folder's descriptor for a closer look. "." and ".." start with a dot too.
+// With hidden, the hidden ones as well.
 template <typename Take>
-std::error_code ReadFolder(const fs::path& folder, Take take) {
+std::error_code ReadFolder(const fs::path& folder, Take take, bool hidden = false) {
   DIR* directory = ::opendir(folder.c_str());
   if (directory == nullptr) return LastError();
   std::error_code error;
@@ -167,7 +194,7 @@ std::error_code ReadFolder(const fs::path& folder, Take take) {
       if (errno != 0) error = LastError();
       break;
     }
-    if (entry->d_name[0] != '.') take(::dirfd(directory), *entry);
+    if (hidden || entry->d_name[0] != '.') take(::dirfd(directory), *entry);
   }
   ::closedir(directory);
   return error;
@@ -280,6 +307,65 @@ class PosixFileSystem final : public FileSystem {
     return error;
   }
 
+  std::error_code FileSystemOf(const fs::path& folder, std::uint64_t& id) override {
+    struct stat status {};
+    if (::stat(folder.c_str(), &status) != 0) return LastError();
+    id = static_cast<std::uint64_t>(status.st_dev);
+    return {};
+  }
+
+  // A writer holds a lock on its temporary copy while it writes, and its
+  // process id is in the name: a copy whose writer has gone and that no one
+  // holds locked (a writer on another machine sharing the folder) is a
+  // leftover.
+  std::error_code RemoveLeftTemporaries(const fs::path& folder, std::size_t& removed) override {
+    removed = 0;
+    return ReadFolder(folder, [&](int directory, const dirent& entry) {
+      const pid_t writer = TemporaryWriter(entry.d_name);
+      if (writer <= 0 || writer == ::getpid() || IsRunning(writer)) return;
+      const int descriptor =
+          ::openat(directory, entry.d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+      if (descriptor < 0) return;
+      struct stat status {};
+      if (::flock(descriptor, LOCK_EX | LOCK_NB) == 0 && ::fstat(descriptor, &status) == 0 &&
+          S_ISREG(status.st_mode) && ::unlinkat(directory, entry.d_name, 0) == 0)
+        ++removed;
+      ::close(descriptor);
+    }, true);
+  }
+
+  // As the system itself decides for this process: by the effective ids, so
+  // that a run as root is told what root may do.
+  std::error_code CheckWriteAccess(const NativeString& path) override {
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0) return LastError();
+    const int wanted = S_ISDIR(status.st_mode) ? W_OK | X_OK : W_OK;
+    if (::faccessat(AT_FDCWD, path.c_str(), wanted, AT_EACCESS) != 0) return LastError();
+    return {};
+  }
+
+  std::error_code CheckNewName(const NativeString& path) override {
+    const std::size_t slash = path.find_last_of('/');
+    const std::size_t nameLength = path.size() - (slash == NativeString::npos ? 0 : slash + 1);
+    // The folder may not be there yet (a dry run's); the nearest one above
+    // it that is tells the limit.
+    fs::path folder = slash == NativeString::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    long limit = -1;
+    for (;;) {
+      errno = 0;
+      limit = ::pathconf(folder.c_str(), _PC_NAME_MAX);
+      if (limit >= 0 || errno == 0) break;
+      if (errno != ENOENT || !folder.has_relative_path()) return LastError();
+      folder = folder.parent_path();
+    }
+    if ((limit > 0 && nameLength > static_cast<std::size_t>(limit)) || path.size() >= PATH_MAX)
+      return std::make_error_code(std::errc::filename_too_long);
+    struct stat status {};
+    if (::lstat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode))
+      return std::make_error_code(std::errc::is_a_directory);
+    return {};
+  }
+
  private:
   static bool IsRegularAt(int folder, const char* name) {
     struct stat status {};
@@ -299,7 +385,12 @@ class PosixFileSystem final : public FileSystem {
       JoinPath(folder.native(),
                ".zorvint-" + std::to_string(::getpid()) + "-" + std::to_string(nextTemporary_++) + ".part", temporary);
       descriptor = ::open(temporary.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
-      if (descriptor >= 0) return {};
+      // Held while the copy is open, so that no other run takes it for a
+      // leftover; a file system without locks still has the process id.
+      if (descriptor >= 0) {
+        ::flock(descriptor, LOCK_EX | LOCK_NB);
+        return {};
+      }
       if (errno != EEXIST) return LastError();
     }
     return std::make_error_code(std::errc::file_exists);

@@ -1,11 +1,12 @@
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 
 namespace zorvint {
 
 // A run's settings, taken from the window when the run starts. Folders are
-// used verbatim; the run creates neither of them.
+// used verbatim; the run creates neither of them, unless told below.
 struct RecodeOptions {
   std::filesystem::path SourceFolder;
   std::filesystem::path OutputFolder;
@@ -14,6 +15,11 @@ struct RecodeOptions {
   bool RecodeNames = false;
   // A file without a tag gets one built from its name.
   bool TagsFromNames = false;
+  // Copy mode: the last OutputFoldersToMake names of OutputFolder are
+  // folders the run makes where they are missing, just before the first copy
+  // goes into them, so that a folder with nothing to copy leaves no empty
+  // folder behind. Those above them have to exist.
+  std::size_t OutputFoldersToMake = 0;
 };
 
 }  // namespace zorvint

@@ -1,6 +1,7 @@
 #include "run/recode_run.h"
 
 #include <algorithm>
+#include <iterator>
 #include <optional>
 #include <vector>
 
@@ -114,21 +115,28 @@ class Run {
   Run(const RecodeOptions& options, RunSink& sink, FileSystem& fileSystem)
       : options_(options), sink_(sink), fileSystem_(fileSystem) {}
 
-  void Execute() {
-    if (!CheckFolders()) return;
+  RunResult Execute() {
+    if (!CheckFolders()) return {};
     NameList names;
     if (auto error = fileSystem_.ListFiles(options_.SourceFolder, names)) {
       sink_.RunFailed({RunFailureKind::SourceFolderUnreadable, options_.SourceFolder, error});
-      return;
+      return {};
     }
+    return Execute(names);
+  }
+
+  RunResult Execute(const NameList& names) {
     const std::vector<std::size_t> files = SelectMp3Files(names);
     intoSourceFolder_ = options_.RecodeNames && fileSystem_.SameFile(options_.SourceFolder, options_.OutputFolder);
+    outputReady_ = !options_.RecodeNames;
 
     for (std::size_t done = 0; done < files.size();) {
       ProcessFile(names[files[done]]);
       if (!sink_.Progress(++done, files.size())) break;
     }
-    if (wroteAnything_) FlushWrittenFolder();
+    if (wroteSource_) result_.AddWrittenFolder(options_.SourceFolder);
+    if (wroteOutput_) result_.AddWrittenFolder(options_.OutputFolder);
+    return std::move(result_);
   }
 
  private:
@@ -138,6 +146,7 @@ class Run {
       return Fail(RunFailureKind::SourceFolderMissing, options_.SourceFolder, error);
     if (!options_.RecodeNames) return true;
     if (options_.OutputFolder.empty()) return Fail(RunFailureKind::OutputFolderEmpty, {}, {});
+    if (options_.OutputFoldersToMake > 0) return true;
     if (auto error = fileSystem_.CheckFolder(options_.OutputFolder))
       return Fail(RunFailureKind::OutputFolderMissing, options_.OutputFolder, error);
     return true;
@@ -148,13 +157,34 @@ class Run {
     return false;
   }
 
-  // "Done" has to mean "on the device": the stick is pulled as soon as the
-  // run ends. One flush of the whole file system costs far less than one
-  // per file.
-  void FlushWrittenFolder() {
-    const fs::path& folder = options_.RecodeNames ? options_.OutputFolder : options_.SourceFolder;
-    if (auto error = sink_.Flush([&] { return fileSystem_.Flush(folder); }))
-      sink_.RunFailed({RunFailureKind::FlushFailed, folder, error});
+  // Before the first copy: the output folders still missing are made, and
+  // what an earlier run that was ended left there is cleared away. A folder
+  // that cannot be made fails every copy into it for the same reason.
+  StepFailure PrepareOutputFolder() {
+    if (!outputReady_) {
+      outputReady_ = true;
+      std::vector<fs::path> missing;
+      fs::path folder = options_.OutputFolder;
+      for (std::size_t i = 0; i < options_.OutputFoldersToMake; ++i) {
+        missing.push_back(folder);
+        folder = folder.parent_path();
+      }
+      // A folder made on the way is written too, and flushed with the rest.
+      for (auto made = missing.rbegin(); made != missing.rend(); ++made) {
+        if ((folderError_ = fileSystem_.CreateFolder(*made))) {
+          unmadeFolder_ = *made;
+          if (made != missing.rbegin()) result_.AddWrittenFolder(*std::prev(made));
+          break;
+        }
+      }
+      std::size_t removed = 0;
+      if (!folderError_ && !fileSystem_.RemoveLeftTemporaries(options_.OutputFolder, removed))
+        result_.temporariesRemoved += removed;
+    }
+    if (!folderError_) return std::nullopt;
+    FileFailure failure{FileFailureKind::OutputFolderNotMade, {}, folderError_};
+    failure.folder = unmadeFolder_;
+    return failure;
   }
 
   void ProcessFile(NativeNameView name) {
@@ -192,7 +222,7 @@ class Run {
       return Failed(IsGone(error) ? FileFailureKind::Vanished : FileFailureKind::OpenFailed, error);
     bool wrote = false;
     StepFailure failure = RecodeAndClose(*inPlaceFile_, sourceName, options_.TagsFromNames, row, wrote);
-    wroteAnything_ = wroteAnything_ || wrote;
+    wroteSource_ = wroteSource_ || wrote;
     return failure;
   }
 
@@ -210,8 +240,9 @@ class Run {
     if (WouldReplaceSource(name))
       return Failed(FileFailureKind::WouldReplaceSource, std::make_error_code(std::errc::file_exists));
 
+    if (StepFailure failure = PrepareOutputFolder()) return failure;
     std::unique_ptr<OpenFile> copy;
-    wroteAnything_ = true;
+    wroteOutput_ = true;
     if (auto error = fileSystem_.CopyToTemporary(sourcePath_, options_.OutputFolder, temporary_, copy))
       return Failed(CopyFailureKind(error), error);
     bool wrote = false;
@@ -264,7 +295,13 @@ class Run {
   // There, the names of the copies this run has made, which a later copy of
   // the same name may replace.
   std::vector<NativeString> madeByRun_;
-  bool wroteAnything_ = false;
+  RunResult result_;
+  bool wroteSource_ = false;
+  bool wroteOutput_ = false;
+  // Copy mode: whether PrepareOutputFolder has been, and what failed there.
+  bool outputReady_ = false;
+  std::error_code folderError_;
+  fs::path unmadeFolder_;
   ListRow row_;
   // Per file, their storage reused: the name as text, the source's path, and
   // in copy mode the copy's name, its path and its temporary path.
@@ -279,13 +316,18 @@ class Run {
 
 }  // namespace
 
-void RecodeRun(const RecodeOptions& options, RunSink& sink, FileSystem& fileSystem) {
-  Run(options, sink, fileSystem).Execute();
+RunResult RecodeRun(const RecodeOptions& options, RunSink& sink, FileSystem& fileSystem) {
+  return Run(options, sink, fileSystem).Execute();
 }
 
-void RecodeRun(const RecodeOptions& options, RunSink& sink) {
+RunResult RecodeRun(const RecodeOptions& options, RunSink& sink) {
   const auto fileSystem = MakeNativeFileSystem();
-  RecodeRun(options, sink, *fileSystem);
+  return RecodeRun(options, sink, *fileSystem);
+}
+
+RunResult RecodeListedFiles(const RecodeOptions& options, const NameList& names, RunSink& sink,
+                            FileSystem& fileSystem) {
+  return Run(options, sink, fileSystem).Execute(names);
 }
 
 }  // namespace zorvint

@@ -18,6 +18,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "run/file_errors.h"
 #include "run/file_system.h"
@@ -239,6 +240,55 @@ bool Identify(const NativeString& path, FileIdentity& identity) {
   return true;
 }
 
+// The process id in a temporary copy's name «.zorvint-PID-N.part», or 0.
+DWORD TemporaryWriter(std::wstring_view name) {
+  constexpr std::wstring_view start = L".zorvint-";
+  if (!name.starts_with(start)) return 0;
+  std::uint64_t pid = 0;
+  std::size_t at = start.size();
+  for (; at < name.size() && name[at] >= L'0' && name[at] <= L'9'; ++at)
+    if ((pid = pid * 10 + static_cast<std::uint64_t>(name[at] - L'0')) > 0xFFFFFFFFu) return 0;
+  if (at == start.size() || at >= name.size() || name[at] != L'-') return 0;
+  return static_cast<DWORD>(pid);
+}
+
+bool IsRunning(DWORD pid) {
+  const HANDLE process = ::OpenProcess(SYNCHRONIZE, FALSE, pid);
+  if (process == nullptr) return ::GetLastError() != ERROR_INVALID_PARAMETER;
+  const bool running = ::WaitForSingleObject(process, 0) == WAIT_TIMEOUT;
+  ::CloseHandle(process);
+  return running;
+}
+
+// Whether the file's access list grants this process the access, as the
+// system would decide on opening it. Where the system cannot be asked, the
+// answer is yes: the real run then learns the truth.
+bool AccessAllowed(const NativeString& path, DWORD access) {
+  constexpr SECURITY_INFORMATION kWanted =
+      OWNER_SECURITY_INFORMATION | GROUP_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION;
+  DWORD needed = 0;
+  ::GetFileSecurityW(path.c_str(), kWanted, nullptr, 0, &needed);
+  if (needed == 0) return true;
+  std::vector<std::uint8_t> descriptor(needed);
+  if (!::GetFileSecurityW(path.c_str(), kWanted, descriptor.data(), needed, &needed)) return true;
+  HANDLE process = nullptr;
+  if (!::OpenProcessToken(::GetCurrentProcess(), TOKEN_DUPLICATE | TOKEN_QUERY, &process)) return true;
+  HANDLE token = nullptr;
+  const bool duplicated = ::DuplicateToken(process, SecurityImpersonation, &token);
+  ::CloseHandle(process);
+  if (!duplicated) return true;
+  GENERIC_MAPPING mapping{FILE_GENERIC_READ, FILE_GENERIC_WRITE, FILE_GENERIC_EXECUTE, FILE_ALL_ACCESS};
+  ::MapGenericMask(&access, &mapping);
+  PRIVILEGE_SET privileges{};
+  DWORD privilegesSize = sizeof privileges;
+  DWORD granted = 0;
+  BOOL allowed = TRUE;
+  const bool asked = ::AccessCheck(descriptor.data(), token, access, &mapping, &privileges, &privilegesSize, &granted,
+                                   &allowed);
+  ::CloseHandle(token);
+  return !asked || allowed;
+}
+
 class WindowsFileSystem final : public FileSystem {
  public:
   std::error_code CheckFolder(const fs::path& folder) override {
@@ -344,6 +394,54 @@ class WindowsFileSystem final : public FileSystem {
 
   // Each written file was flushed as it was closed.
   std::error_code Flush(const fs::path&) override { return {}; }
+
+  std::error_code FileSystemOf(const fs::path& folder, std::uint64_t& id) override {
+    Handle handle;
+    if (auto error = OpenAnything(folder, handle)) return error;
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!::GetFileInformationByHandle(handle.get(), &info)) return LastError();
+    id = info.dwVolumeSerialNumber;
+    return {};
+  }
+
+  // A copy still open by its writer cannot be deleted (it is not opened to
+  // share deleting), so only one whose process has ended is a leftover.
+  std::error_code RemoveLeftTemporaries(const fs::path& folder, std::size_t& removed) override {
+    removed = 0;
+    WIN32_FIND_DATAW entry;
+    const HANDLE search = ::FindFirstFileExW(JoinPath(folder, L".zorvint-*.part").c_str(), FindExInfoBasic, &entry,
+                                             FindExSearchNameMatch, nullptr, 0);
+    if (search == INVALID_HANDLE_VALUE) {
+      const DWORD error = ::GetLastError();
+      return error == ERROR_FILE_NOT_FOUND ? std::error_code{} : Win32Error(error);
+    }
+    do {
+      const DWORD writer = TemporaryWriter(entry.cFileName);
+      if (writer == 0 || writer == ::GetCurrentProcessId() || IsRunning(writer)) continue;
+      if ((entry.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0) continue;
+      if (::DeleteFileW(JoinPath(folder, entry.cFileName).c_str())) ++removed;
+    } while (::FindNextFileW(search, &entry));
+    ::FindClose(search);
+    return {};
+  }
+
+  std::error_code CheckWriteAccess(const NativeString& path) override {
+    const DWORD attributes = ::GetFileAttributesW(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) return LastError();
+    const bool folder = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    // A folder's read-only attribute does not keep files out of it.
+    if (!folder && (attributes & FILE_ATTRIBUTE_READONLY) != 0) return Win32Error(ERROR_ACCESS_DENIED);
+    if (!AccessAllowed(path, folder ? FILE_ADD_FILE : FILE_WRITE_DATA)) return Win32Error(ERROR_ACCESS_DENIED);
+    return {};
+  }
+
+  std::error_code CheckNewName(const NativeString& path) override {
+    const std::size_t nameStart = path.find_last_of(L"\\/") + 1;
+    if (path.size() - nameStart > kMaxNameLength) return Win32Error(ERROR_FILENAME_EXCED_RANGE);
+    // MoveFileExW onto a folder says no more than "access denied".
+    if (IsFolder(path)) return Win32Error(ERROR_ACCESS_DENIED);
+    return {};
+  }
 
  private:
   // Hands every entry of the folder, "." and ".." included, to take. Limiting

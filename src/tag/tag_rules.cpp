@@ -133,7 +133,8 @@ TagRecord TagFromFileName(const Text& fileName, TagFields& cut) {
   } else {
     SetFixedNoting(tag.Title, ЗОРВИНТ(Trim(stem)), TagField::Title, cut);
   }
-  // Album, Year and Comment keep their spaces and Genre its 0 from TagRecord.
+  // Album, Year and Comment keep their spaces from TagRecord.
+  tag.Genre = kNoGenre;
   return tag;
 }
 

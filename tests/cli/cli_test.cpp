@@ -14,6 +14,7 @@
 #include "cli/cli_program.h"
 #include "cli/progress_line.h"
 #include "faulty_file_system.h"
+#include "forwarding_file_system.h"
 #include "tag_bytes.h"
 #include "temp_folder.h"
 
@@ -301,43 +302,137 @@ TEST_F(CliTest, ACopyFolderThatCannotBeMadeFailsOnlyItsOwnFiles) {
   EXPECT_EQ(FolderNames(output.path()), (std::vector<std::string>{"Al'bom", "Bez tega.mp3", "Veter - Pesnya.mp3"}));
 }
 
+// Its reason says that no file was changed only where that is so: not
+// after the top folder's files were.
 TEST_F(CliTest, AFolderThatCannotBeListedFailsAloneAndTheWalkGoesOn) {
   const auto native = MakeNativeFileSystem();
-  // The top folder's listing is the first, «Альбом»'s the second.
-  Fault fault;
-  fault.failAt = 2;
-  fault.error = std::make_error_code(std::errc::permission_denied);
-  fault.onlyOperation = "ListFolders";
-  FaultyFileSystem faulty(*native, fault);
+  for (const bool dryRun : {true, false}) {
+    SCOPED_TRACE(dryRun ? "dry run" : "real run");
+    // The top folder's listing is the first, «Альбом»'s the second.
+    Fault fault;
+    fault.failAt = 2;
+    fault.error = std::make_error_code(std::errc::permission_denied);
+    fault.onlyOperation = "ListFolders";
+    FaultyFileSystem faulty(*native, fault);
+    std::vector<std::string> arguments = {Source(), "--recursive", "--json"};
+    if (dryRun) arguments.push_back("--dry-run");
 
-  const Result result = RunCli({Source(), "--recursive", "--json"}, false, [] { return false; }, &faulty);
+    const Result result = RunCli(arguments, false, [] { return false; }, &faulty);
 
-  EXPECT_EQ(result.exitCode, 1);
-  const auto lines = Lines(result.out);
-  ASSERT_EQ(lines.size(), 4u) << result.out;
-  EXPECT_EQ(Member(lines[2], "path"), "Альбом");
-  EXPECT_EQ(Member(lines[2], "status"), "failed");
-  EXPECT_NE(Member(lines[2], "reason").find("Не удалось прочитать папку"), std::string::npos) << lines[2];
-  EXPECT_NE(Member(lines[2], "reason").find("нет доступа"), std::string::npos) << lines[2];
-  EXPECT_EQ(lines[3], "{\"summary\":{\"files\":2,\"failed\":1,\"changed\":2,\"dry_run\":false,\"stopped\":false}}");
+    EXPECT_EQ(result.exitCode, 1);
+    const auto lines = Lines(result.out);
+    ASSERT_EQ(lines.size(), 4u) << result.out;
+    EXPECT_EQ(Member(lines[2], "path"), "Альбом");
+    EXPECT_EQ(Member(lines[2], "status"), "failed");
+    const std::string reason = Member(lines[2], "reason");
+    EXPECT_NE(reason.find("Не удалось прочитать папку"), std::string::npos) << reason;
+    EXPECT_NE(reason.find("нет доступа"), std::string::npos) << reason;
+    EXPECT_EQ(reason.find("Ни один файл не изменён.") != std::string::npos, dryRun) << reason;
+    EXPECT_EQ(lines[3], std::string("{\"summary\":{\"files\":2,\"failed\":1,\"changed\":2,\"dry_run\":") +
+                            (dryRun ? "true" : "false") + ",\"stopped\":false}}");
+  }
 }
 
-// However many folders the tree has, what it wrote is flushed once, at the
-// end; a failed flush is told and makes the exit code 1.
-TEST_F(CliTest, ATreeIsFlushedOnceAfterItsLastFolder) {
+// A file layer on which «Альбом» and all below it lie on a file system of
+// their own, as a stick mounted inside the tree does; it counts how often
+// each folder is checked and listed, and which folders are flushed.
+class MountedStickFileSystem final : public ForwardingFileSystem {
+ public:
+  MountedStickFileSystem(FileSystem& real, fs::path stick, bool flushFails)
+      : ForwardingFileSystem(real), stick_(std::move(stick)), flushFails_(flushFails) {}
+
+  std::error_code CheckFolder(const fs::path& folder) override {
+    ++checked[Utf8(folder)];
+    return real_.CheckFolder(folder);
+  }
+  std::error_code ListFiles(const fs::path& folder, NameList& names) override {
+    ++listed[Utf8(folder)];
+    return real_.ListFiles(folder, names);
+  }
+  std::error_code FileSystemOf(const fs::path& folder, std::uint64_t& id) override {
+    const std::string path = Utf8(folder), stick = Utf8(stick_);
+    id = path.rfind(stick, 0) == 0 ? 2 : 1;
+    return {};
+  }
+  std::error_code Flush(const fs::path& folder) override {
+    std::uint64_t id = 0;
+    FileSystemOf(folder, id);
+    flushed.push_back(id);
+    return flushFails_ ? std::make_error_code(std::errc::io_error) : std::error_code{};
+  }
+
+  std::map<std::string, int> checked, listed;
+  std::vector<std::uint64_t> flushed;  // the file systems, in order
+
+ private:
+  fs::path stick_;
+  bool flushFails_;
+};
+
+// Each file system the run wrote to is flushed once, at the end, however
+// many of its folders were written; a failed flush is told and makes the
+// exit code 1. Each folder is listed once, its files counted from that
+// listing for the progress line.
+TEST_F(CliTest, EachFileSystemWrittenToIsFlushedOnceAtTheEnd) {
   const auto native = MakeNativeFileSystem();
-  for (const bool flushFails : {false, true}) {
-    SCOPED_TRACE(flushFails ? "the flush fails" : "the flush goes through");
-    Fault fault;
-    if (flushFails) fault.failEvery = {{"Flush", std::make_error_code(std::errc::io_error)}};
-    FaultyFileSystem faulty(*native, fault);
-    const Result result =
-        RunCli({Source(), "--recursive", "--copy-to", Output(), "--json"}, false, [] { return false; },
-               &faulty);
-    EXPECT_EQ(std::count(faulty.operations().begin(), faulty.operations().end(), "Flush"), 1);
-    EXPECT_EQ(faulty.operations().back(), "Flush");
-    EXPECT_EQ(result.exitCode, flushFails ? 1 : 0) << result.out;
-    EXPECT_EQ(result.out.find("Не удалось дописать файлы на диск") != std::string::npos, flushFails) << result.out;
+  struct Case {
+    const char* name;
+    bool copy;
+    bool flushFails;
+    std::vector<std::uint64_t> flushed;
+  };
+  const Case kCases[] = {
+      {"in place over a tree with a stick inside", false, false, {1, 2}},
+      {"copied to a stick", true, false, {2}},
+      {"the flush fails", true, true, {2}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    TempFolder tree;
+    for (const auto& entry : fs::directory_iterator(source.path()))
+      fs::copy(entry.path(), tree.path() / entry.path().filename(), fs::copy_options::recursive);
+    MakeHidden(tree / ".скрытая");
+    MountedStickFileSystem mounted(*native, c.copy ? output.path() : tree / "Альбом", c.flushFails);
+    std::vector<std::string> arguments = {Utf8(tree.path()), "--recursive", "--json"};
+    if (c.copy) arguments.insert(arguments.end(), {"--copy-to", Output()});
+
+    const Result result = RunCli(arguments, true, [] { return false; }, &mounted);
+
+    EXPECT_EQ(mounted.flushed, c.flushed);
+    EXPECT_EQ(result.exitCode, c.flushFails ? 1 : 0) << result.out;
+    EXPECT_EQ(result.out.find("Не удалось дописать файлы на диск") != std::string::npos, c.flushFails) << result.out;
+    const std::map<std::string, int> once = {{Utf8(tree.path()), 1},
+                                             {Utf8(tree / "Альбом"), 1},
+                                             {Utf8(tree / "Альбом") + Sep() + "Диск 2", 1}};
+    EXPECT_EQ(mounted.listed, once);
+    for (const auto& [folder, times] : mounted.checked) EXPECT_EQ(times, 1) << folder;
+  }
+}
+
+// Copy mode makes an output folder only for a copy that goes into it: no
+// empty folder is mirrored, nor one whose files are no MP3 files; a folder
+// on the way to a copy is made.
+TEST_F(CliTest, OnlyTheFoldersACopyGoesIntoAreMade) {
+  fs::create_directories(source / "Пусто/Глубже");
+  fs::create_directory(source / "Текст");
+  WriteFile(source / "Текст/notes.txt", BytesOf("no MP3"));
+  fs::create_directories(source / "Глубоко/Ещё");
+  WriteFile(source / "Глубоко/Ещё/x.mp3", AudioBytes(10));
+  for (const bool dryRun : {true, false}) {
+    SCOPED_TRACE(dryRun ? "dry run" : "real run");
+    std::vector<std::string> arguments = {Source(), "--recursive", "--json", "--copy-to", Output()};
+    if (dryRun) arguments.push_back("--dry-run");
+
+    const Result result = RunCli(arguments);
+
+    EXPECT_EQ(result.exitCode, 0) << result.out;
+    EXPECT_EQ(PathsAndStatus(result.out).size(), 5u) << result.out;
+    std::vector<std::string> made;
+    for (const auto& entry : fs::recursive_directory_iterator(output.path()))
+      if (entry.is_directory()) made.push_back(Utf8(fs::relative(entry.path(), output.path())));
+    std::sort(made.begin(), made.end());
+    const std::vector<std::string> expected = {"Al'bom", "Al'bom" + Sep() + "Disk 2", "Gluboko", "Gluboko" + Sep() + "Esh'e"};
+    EXPECT_EQ(made, dryRun ? std::vector<std::string>{} : expected);
   }
 }
 
@@ -399,6 +494,50 @@ TEST_F(CliTest, OutputIsUtf8WithTheTagsOddCharactersEscapedOrBlanked) {
   EXPECT_EQ(Member(lines[1], "title"), "Pesnya");
 #endif
 }
+
+#ifndef _WIN32
+// A name may hold any byte but "/": in the table's path column each control
+// character is escaped, so that every file is one line of five columns and
+// nothing reaches the terminal as a command; the file's own column blanks
+// them.
+TEST_F(CliTest, ThePathColumnEscapesControlCharacters) {
+  struct Case {
+    std::string name;
+    std::string shown;
+  };
+  const Case kCases[] = {
+      {"a\nb.mp3", "a\\nb.mp3"},
+      {"a\tb.mp3", "a\\tb.mp3"},
+      {"cr\r.mp3", "cr\\r.mp3"},
+      {"\x1b[31mred.mp3", "\\x1b[31mred.mp3"},
+      {"back\\slash.mp3", "back\\\\slash.mp3"},
+      {"del\x7f.mp3", "del\\x7f.mp3"},
+      {"c1\xC2\x9B" "1m.mp3", "c1\\xc2\\x9b1m.mp3"},
+  };
+  TempFolder folder;
+  std::vector<std::string> expected;
+  for (const Case& c : kCases) {
+    WriteFile(folder.path() / c.name, AudioBytes(10));
+    expected.push_back(c.shown);
+  }
+
+  const Result result = RunCli({Utf8(folder.path()), "--no-tags-from-names"});
+
+  EXPECT_EQ(result.exitCode, 0) << result.err;
+  std::vector<std::string> lines = Lines(result.out);
+  ASSERT_EQ(lines.size(), std::size(kCases) + 1) << result.out;
+  lines.erase(lines.begin());
+  std::vector<std::string> shown;
+  for (const std::string& line : lines) {
+    EXPECT_EQ(std::count(line.begin(), line.end(), '\t'), 4) << line;
+    EXPECT_EQ(std::count_if(line.begin(), line.end(), [](char c) { return c != '\t' && static_cast<unsigned char>(c) < 0x20; }), 0) << line;
+    shown.push_back(line.substr(0, line.find('\t')));
+  }
+  std::sort(shown.begin(), shown.end());
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(shown, expected);
+}
+#endif
 
 TEST_F(CliTest, HelpAndVersion) {
   const Result help = RunCli({"--help"});

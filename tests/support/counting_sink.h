@@ -12,7 +12,6 @@ namespace zorvint::testing {
 class CountingSink final : public RunSink {
  public:
   void AddRow(const ListRow&) override { ++rows; }
-  void ShowCopyGroup(bool) override {}
   void RunFailed(const RunFailure&) override { ++runFailures; }
   void FileFailed(const FileFailure&) override { ++fileFailures; }
   bool Progress(std::size_t, std::size_t) override { return true; }

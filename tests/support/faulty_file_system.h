@@ -50,6 +50,16 @@ class FaultyFileSystem final : public FileSystem {
   std::error_code OpenForReading(const NativeString& file, std::unique_ptr<OpenFile>& opened) override;
   bool Exists(const NativeString& path) override;
   std::error_code Flush(const std::filesystem::path& folder) override;
+  // These change nothing a run promises, so they are neither counted nor
+  // made to fail.
+  std::error_code FileSystemOf(const std::filesystem::path& folder, std::uint64_t& id) override {
+    return real_.FileSystemOf(folder, id);
+  }
+  std::error_code RemoveLeftTemporaries(const std::filesystem::path& folder, std::size_t& removed) override {
+    return real_.RemoveLeftTemporaries(folder, removed);
+  }
+  std::error_code CheckWriteAccess(const NativeString& path) override { return real_.CheckWriteAccess(path); }
+  std::error_code CheckNewName(const NativeString& path) override { return real_.CheckNewName(path); }
 
   // True when this operation is the one to fail.
   bool Step(const char* operation);

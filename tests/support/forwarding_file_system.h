@@ -37,6 +37,14 @@ class ForwardingFileSystem : public FileSystem {
   std::error_code OpenForReading(const NativeString& file, std::unique_ptr<OpenFile>& opened) override {
     return real_.OpenForReading(file, opened);
   }
+  std::error_code FileSystemOf(const std::filesystem::path& folder, std::uint64_t& id) override {
+    return real_.FileSystemOf(folder, id);
+  }
+  std::error_code RemoveLeftTemporaries(const std::filesystem::path& folder, std::size_t& removed) override {
+    return real_.RemoveLeftTemporaries(folder, removed);
+  }
+  std::error_code CheckWriteAccess(const NativeString& path) override { return real_.CheckWriteAccess(path); }
+  std::error_code CheckNewName(const NativeString& path) override { return real_.CheckNewName(path); }
 
  protected:
   FileSystem& real_;

@@ -63,8 +63,8 @@ std::string ReasonText(const std::error_code& error) {
   return "системная ошибка " + std::to_string(error.value());
 }
 
-std::string RunFailureText(const RunFailure& failure) {
-  const std::string untouched = "\nНи один файл не изменён.";
+std::string RunFailureText(const RunFailure& failure, bool nothingChanged) {
+  const std::string untouched = nothingChanged ? "\nНи один файл не изменён." : "";
   switch (failure.kind) {
     case RunFailureKind::SourceFolderEmpty:
       return "Не указана папка, из которой перекодировать MP3 (поле «Из папки:»)." + untouched;
@@ -93,6 +93,8 @@ std::string FailedStepText(const FileFailure& failure) {
       return "Файла больше нет в папке";
     case FileFailureKind::CopyFailed:
       return "Не удалось скопировать: " + reason;
+    case FileFailureKind::OutputFolderNotMade:
+      return "Не скопирован: не удалось создать папку " + PathText(failure.folder) + ": " + reason;
     case FileFailureKind::NameTooLong:
       return "Не удалось скопировать: слишком длинное новое имя";
     case FileFailureKind::WouldReplaceSource:
