@@ -53,7 +53,7 @@ TEST_F(RecodeRunTest, CopyModeRecodesTheCopyUnderItsNewNameAndLeavesTheSource) {
   EXPECT_EQ(ReadFile(output / "Veter - Pesnya.mp3"), Concat(AudioBytes(3000), TagBlock("Pesnya", "Veter", "Album")));
   ASSERT_EQ(sink.rows.size(), 1u);
   EXPECT_EQ(sink.rows[0], (ListRow{U"Veter - Pesnya.mp3", U"Pesnya", U"Veter", U"Album", TagOutcome::Recoded, {},
-                                     U"Ветер - Песня.mp3"}));
+                                     U"Ветер - Песня.mp3", TagEncoding::Cp1251}));
   EXPECT_EQ(sink.copyGroup, std::vector<bool>{true});
   EXPECT_EQ(sink.progress, (std::vector<std::pair<std::size_t, std::size_t>>{{1, 1}}));
 }
@@ -67,7 +67,7 @@ TEST_F(RecodeRunTest, InPlaceChangesOnlyTheTagBlockAndKeepsTheName) {
   EXPECT_EQ(ReadFile(source / kVeterPesnyaName), Concat(AudioBytes(3000), TagBlock("Pesnya", "", "", "1998", "", 17)));
   ASSERT_EQ(sink.rows.size(), 1u);
   EXPECT_EQ(sink.rows[0], (ListRow{U"Ветер - Песня.mp3", U"Pesnya", U"", U"", TagOutcome::Recoded, {},
-                                     U"Ветер - Песня.mp3"}));
+                                     U"Ветер - Песня.mp3", TagEncoding::Cp1251}));
   EXPECT_EQ(sink.copyGroup, std::vector<bool>{false});
 }
 
@@ -171,6 +171,7 @@ TEST_F(RecodeRunTest, ASecondRunChangesNothing) {
   for (std::size_t i : {0u, 1u}) {
     ListRow again = sink.rows[i];
     again.Outcome = TagOutcome::Unchanged;
+    again.Encoding = TagEncoding::Ascii;  // the Russian letters are gone
     EXPECT_EQ(sink.rows[i + 2], again);
   }
 }

@@ -48,7 +48,7 @@ RecodeOptions CopyOptions(const fs::path& source, const fs::path& output) {
 
 struct Summary {
   std::optional<double> inPlaceToFloor, tagLibToInPlace, copyToFloor, copyToCp, windowToNull, bytesPerRow, scale;
-  std::optional<double> commandLineToNull;
+  std::optional<double> commandLineToNull, updateSecondToFirst;
 };
 
 std::string Figure(const std::optional<double>& value, const char* format = "%.2f") {
@@ -73,12 +73,16 @@ class Benchmark {
                                                          options_.fileSize, [this](auto&&... arguments) {
                                                            return Measure(arguments...);
                                                          });
+    if (options_.commandLine)
+      summary_.updateSecondToFirst = UpdateSecondRunToFirst(
+          scratch_.path() / "update", options_.copyFiles, options_.copySize,
+          [this](auto&&... arguments) { return Measure(arguments...); });
     std::printf("\nsummary: inplace/floor=%s taglib/inplace=%s copy/floor=%s copy/cp=%s window/null=%s "
-                "bytes/row=%s scale50k/10k=%s cli/null=%s\n",
+                "bytes/row=%s scale50k/10k=%s cli/null=%s update2nd/1st=%s\n",
                 Figure(summary_.inPlaceToFloor).c_str(), Figure(summary_.tagLibToInPlace).c_str(),
                 Figure(summary_.copyToFloor).c_str(), Figure(summary_.copyToCp).c_str(),
                 Figure(summary_.windowToNull).c_str(), Figure(summary_.bytesPerRow, "%.0f").c_str(),
-                Figure(summary_.scale).c_str(), Figure(summary_.commandLineToNull).c_str());
+                Figure(summary_.scale).c_str(), Figure(summary_.commandLineToNull).c_str(), Figure(summary_.updateSecondToFirst).c_str());
     return 0;
   }
 

@@ -22,6 +22,11 @@ std::string NoTagsFromNamesOptionText();
 std::string RecursiveOptionText();
 std::string DryRunOptionText();
 std::string JsonOptionText();
+std::string QuietOptionText();
+std::string VerboseOptionText();
+std::string UpdateOptionText();
+std::string EncodingOptionText();
+std::string SchemeOptionText();
 std::string HelpOptionText();
 std::string VersionOptionText();
 std::string OptionsGroupText();
@@ -30,9 +35,19 @@ std::string VersionText(const std::string& version);
 // One line each, for standard error before the program ends with 2.
 std::string MissingSourceText();
 std::string UnknownArgumentText(const std::string& argument);
-// An argument too many, where the parser names none.
-std::string ExtraArgumentText();
 std::string MissingFolderAfterText(const std::string& option);
+std::string MissingValueAfterText(const std::string& option);
+std::string UnknownOptionText(const std::string& option);
+std::string UnknownEncodingText(const std::string& name);
+std::string UnknownSchemeText(const std::string& name);
+std::string UpdateWithoutCopyText();
+// A SOURCE that is a file but no MP3 file.
+std::string NotMp3FileLine(const std::filesystem::path& file);
+// OUTPUT was missing and its parent folder is there: made (or, in a dry run,
+// to be made).
+std::string CreatedOutputLine(const std::filesystem::path& folder, bool dryRun);
+// OUTPUT could not be made: its parent is missing, or the system refused.
+std::string OutputNotCreatedLine(const std::filesystem::path& folder, const std::error_code& error);
 std::string ArgumentProblemText(const std::string& parserMessage);
 std::string EmptySourceText();
 std::string EmptyOutputText();
@@ -44,10 +59,17 @@ std::string StartFailureLine(const RunFailure& failure);
 
 // The table's first line: the columns of the window's list after the path.
 std::string TableHeader();
+// With --verbose, the column after them.
+std::string WhyColumnHeader();
 // After a field that lost characters to its width.
 std::string CutMark();
 // The temporary copies that interrupted runs had left and this run removed.
 std::string TemporariesRemovedText(std::size_t count);
+
+// With --verbose, why an unchanged file is: its tag had no letter to
+// replace, or its copy was there already with the source's time and length.
+std::string NoRussianLettersText();
+std::string CopyUpToDateText();
 
 std::string SummaryText(std::size_t files, std::size_t failed, std::size_t changed, bool dryRun, bool stopped);
 

@@ -77,6 +77,10 @@ bool DryRunFileSystem::SameFile(const NativeString& first, const NativeString& s
 
 bool DryRunFileSystem::Exists(const NativeString& path) { return IsCreated(path) || real_.Exists(path); }
 
+std::error_code DryRunFileSystem::Stamp(const NativeString& file, FileStamp& stamp) {
+  return real_.Stamp(file, stamp);
+}
+
 // Nothing was written, so there is nothing to put onto the device.
 std::error_code DryRunFileSystem::Flush(const fs::path&) { return {}; }
 

@@ -27,6 +27,7 @@ class DryRunFileSystem final : public FileSystem {
   std::error_code Remove(const NativeString& file) override;
   bool SameFile(const NativeString& first, const NativeString& second) override;
   bool Exists(const NativeString& path) override;
+  std::error_code Stamp(const NativeString& file, FileStamp& stamp) override;
   std::error_code Flush(const std::filesystem::path& folder) override;
   std::error_code ListFolders(const std::filesystem::path& folder, std::vector<std::filesystem::path>& names) override;
   std::error_code CreateFolder(const std::filesystem::path& folder) override;

@@ -89,10 +89,15 @@ const char* StatusName(TagOutcome outcome) {
 }
 
 void ReportWriter::Header() {
-  if (!json_) out_ << TableHeader() << '\n';
+  if (json_ || style_.quiet) return;
+  out_ << TableHeader();
+  if (style_.verbose) out_ << '\t' << WhyColumnHeader();
+  out_ << '\n';
 }
 
 void ReportWriter::Row(const std::string& path, const ListRow& row) {
+  if (style_.quiet) return;
+  const bool why = style_.verbose && row.Outcome == TagOutcome::Unchanged;
   line_.clear();
   if (json_) {
     line_ += "{\"path\":";
@@ -108,7 +113,13 @@ void ReportWriter::Row(const std::string& path, const ListRow& row) {
       if (!std::exchange(first, false)) line_ += ',';
       AppendJsonString(line_, shown.jsonName);
     }
-    line_ += "]}\n";
+    line_ += "],\"encoding\":";
+    if (row.Outcome == TagOutcome::Untagged)
+      line_ += "null";
+    else
+      AppendJsonString(line_, EncodingName(row.Encoding));
+    if (why) AppendJsonMember(line_, "why", row.CopyWasCurrent ? "copy_current" : "no_russian_letters");
+    line_ += "}\n";
   } else {
     AppendEscapedPath(line_, path);
     AppendTableCell(line_, EncodeUtf8(row.Name));
@@ -118,6 +129,7 @@ void ReportWriter::Row(const std::string& path, const ListRow& row) {
       if (row.Cut.Has(shown.field)) text += CutMark();
       AppendTableCell(line_, text);
     }
+    if (why) AppendTableCell(line_, row.CopyWasCurrent ? CopyUpToDateText() : NoRussianLettersText());
     line_ += '\n';
   }
   out_ << line_;
@@ -130,7 +142,7 @@ void ReportWriter::Failure(const std::string& path, const std::string& name, con
     AppendJsonString(line_, path);
     line_ += ",\"name\":null,\"title\":null,\"artist\":null,\"album\":null,\"status\":\"failed\"";
     AppendJsonMember(line_, "reason", reason);
-    line_ += ",\"truncated\":[]}\n";
+    line_ += ",\"truncated\":[],\"encoding\":null}\n";
   } else {
     // As in the window's list: the reason stands in the Title column.
     AppendEscapedPath(line_, path);
@@ -141,11 +153,12 @@ void ReportWriter::Failure(const std::string& path, const std::string& name, con
   out_ << line_;
 }
 
-void ReportWriter::Summary(const RunCounts& counts, bool dryRun, bool stopped) {
+void ReportWriter::Summary(const RunCounts& counts, bool dryRun, bool stopped, bool createdOutput) {
   if (!json_) return;
   out_ << "{\"summary\":{\"files\":" << counts.files << ",\"failed\":" << counts.failed
        << ",\"changed\":" << counts.changed << ",\"dry_run\":" << (dryRun ? "true" : "false")
-       << ",\"stopped\":" << (stopped ? "true" : "false") << "}}\n";
+       << ",\"stopped\":" << (stopped ? "true" : "false")
+       << ",\"created_output\":" << (createdOutput ? "true" : "false") << "}}\n";
 }
 
 }  // namespace zorvint

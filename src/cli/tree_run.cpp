@@ -1,6 +1,7 @@
 #include "cli/tree_run.h"
 
 #include <functional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -37,9 +38,11 @@ class TreeSink final : public RunSink {
   TreeSink(ReportWriter& report, ProgressLine& progress, Console& console, std::size_t filesInAll)
       : report_(report), progress_(progress), console_(console), filesInAll_(filesInAll) {}
 
-  void BeginFolder(const fs::path& relative) {
-    folderText_ = PathText(relative);
+  // prefix: the SOURCE's own name, where several are run.
+  void BeginFolder(const fs::path& prefix, const fs::path& relative) {
+    folderText_ = PathText(prefix.empty() ? relative : relative.empty() ? prefix : JoinPath(prefix, relative));
   }
+  void BeginFolder(const fs::path& relative) { BeginFolder({}, relative); }
 
   void AddRow(const ListRow& row) override {
     BeforeLine();
@@ -109,34 +112,89 @@ std::size_t CountMp3Files(const std::vector<FolderFiles>& listings) {
 
 // The output folder for a source folder below the top: each folder name
 // transliterated as file names are.
-fs::path CopyFolder(const fs::path& output, const fs::path& relative, std::size_t& names) {
+fs::path CopyFolder(const fs::path& output, const fs::path& relative, Scheme scheme, std::size_t& names) {
   fs::path folder = output;
   names = 0;
   for (const fs::path& name : relative) {
-    folder = JoinPath(folder, TextToName(ЗОРВИНТ(NameToText(name))));
+    folder = JoinPath(folder, TextToName(Transliterated(NameToText(name), scheme)));
     ++names;
   }
   return folder;
 }
 
-std::error_code CheckStart(const CliOptions& options, FileSystem& fileSystem, Console& console) {
-  if (auto error = fileSystem.CheckFolder(options.source)) {
-    console.err << StartFailureLine({RunFailureKind::SourceFolderMissing, options.source, error}) << '\n';
-    return error;
+// One SOURCE as the run takes it: a folder, or one MP3 file of its folder.
+struct SourceRun {
+  fs::path folder;
+  fs::path onlyFile;  // empty for a folder
+  // Where several SOURCEs are given: a folder's own name, which the paths
+  // begin with and the copies go below.
+  fs::path name;
+};
+
+// The folder's own name as given: "Кино" for "~/Музыка/Кино/", and for "."
+// the name of the folder it stands for.
+fs::path OwnName(const fs::path& folder) {
+  fs::path path = folder.has_filename() ? folder : folder.parent_path();
+  if (path.filename() == "." || path.filename() == "..") {
+    std::error_code error;
+    const fs::path absolute = fs::absolute(path, error).lexically_normal();
+    path = absolute.has_filename() ? absolute : absolute.parent_path();
   }
-  if (!options.copyTo) return {};
-  if (auto error = fileSystem.CheckFolder(*options.copyTo)) {
-    console.err << StartFailureLine({RunFailureKind::OutputFolderMissing, *options.copyTo, error}) << '\n';
+  return path.filename();
+}
+
+std::error_code CheckSources(const CliOptions& options, FileSystem& fileSystem, Console& console,
+                             std::vector<SourceRun>& runs) {
+  const bool several = options.sources.size() > 1;
+  for (const fs::path& source : options.sources) {
+    const std::error_code error = fileSystem.CheckFolder(source);
+    if (!error) {
+      runs.push_back({source, {}, several ? OwnName(source) : fs::path()});
+      continue;
+    }
+    FileStamp stamp;
+    if (error == std::errc::not_a_directory && !fileSystem.Stamp(source.native(), stamp)) {
+      if (!IsMp3Name(source.filename().native())) {
+        console.err << NotMp3FileLine(source) << '\n';
+        return std::make_error_code(std::errc::invalid_argument);
+      }
+      const fs::path parent = source.has_parent_path() ? source.parent_path() : fs::path(".");
+      runs.push_back({parent, source.filename(), {}});
+      continue;
+    }
+    console.err << StartFailureLine({RunFailureKind::SourceFolderMissing, source, error}) << '\n';
     return error;
   }
   return {};
 }
 
+// A top-level OUTPUT that is missing is made, as "cp -r" makes it: only the
+// last component, whose parent must be there.
+std::error_code CheckOutput(const CliOptions& options, FileSystem& fileSystem, Console& console, bool& created) {
+  const fs::path& output = *options.copyTo;
+  const std::error_code error = fileSystem.CheckFolder(output);
+  if (error == std::errc::no_such_file_or_directory) {
+    const fs::path last = output.has_filename() ? output : output.parent_path();
+    const fs::path parent = last.has_parent_path() ? last.parent_path() : fs::path(".");
+    if (!fileSystem.CheckFolder(parent)) {
+      if (auto createError = fileSystem.CreateFolder(output)) {
+        console.err << OutputNotCreatedLine(output, createError) << '\n';
+        return createError;
+      }
+      created = true;
+      console.err << CreatedOutputLine(output, options.dryRun) << '\n';
+      return {};
+    }
+  }
+  if (error) console.err << StartFailureLine({RunFailureKind::OutputFolderMissing, output, error}) << '\n';
+  return error;
+}
+
 // The copy folders are made by the run, only when a copy goes into them.
-RunResult RunFolder(const CliOptions& options, const TreeFolder& folder, const FolderFiles& files,
-                    FileSystem& fileSystem, TreeSink& sink, bool nothingChanged) {
-  sink.BeginFolder(folder.relative);
-  const fs::path source = BelowFolder(options.source, folder.relative);
+RunResult RunFolder(const CliOptions& options, const SourceRun& run, const TreeFolder& folder,
+                    const FolderFiles& files, FileSystem& fileSystem, TreeSink& sink, bool nothingChanged) {
+  sink.BeginFolder(run.name, folder.relative);
+  const fs::path source = BelowFolder(run.folder, folder.relative);
   for (const std::error_code& error : {folder.listError, files.error}) {
     if (!error) continue;
     sink.FolderFailed(
@@ -144,8 +202,38 @@ RunResult RunFolder(const CliOptions& options, const TreeFolder& folder, const F
     return {};
   }
   RecodeOptions recode{source, {}, options.copyTo.has_value(), options.tagsFromNames};
-  if (options.copyTo) recode.OutputFolder = CopyFolder(*options.copyTo, folder.relative, recode.OutputFoldersToMake);
+  recode.OnlyFile = run.onlyFile;
+  recode.KeepCurrentCopies = options.update;
+  recode.Text = options.text;
+  if (options.copyTo) {
+    const fs::path copyRelative = run.name.empty() ? folder.relative : run.name / folder.relative;
+    recode.OutputFolder = CopyFolder(*options.copyTo, copyRelative, options.text.scheme, recode.OutputFoldersToMake);
+  }
   return RecodeListedFiles(recode, files.names, sink, fileSystem);
+}
+
+// A SOURCE's folders, each listed once for the count and the run.
+struct SourceFolders {
+  std::vector<TreeFolder> folders;
+  std::vector<FolderFiles> listings;
+};
+
+SourceFolders ListSource(const CliOptions& options, const SourceRun& run, FileSystem& fileSystem) {
+  SourceFolders source;
+  source.folders = options.recursive && run.onlyFile.empty() ? WalkTree(fileSystem, run.folder, options.copyTo)
+                                                             : std::vector<TreeFolder>{{}};
+  source.listings.resize(source.folders.size());
+  for (std::size_t i = 0; i < source.folders.size(); ++i) {
+    FolderFiles& files = source.listings[i];
+    files.error = fileSystem.ListFiles(BelowFolder(run.folder, source.folders[i].relative), files.names);
+    if (files.error || run.onlyFile.empty()) continue;
+    // The count sees only the file named.
+    NameList only;
+    for (std::size_t k = 0; k < files.names.size(); ++k)
+      if (files.names[k] == run.onlyFile.native()) only.Add(files.names[k]);
+    files.names = std::move(only);
+  }
+  return source;
 }
 
 }  // namespace
@@ -153,32 +241,39 @@ RunResult RunFolder(const CliOptions& options, const TreeFolder& folder, const F
 int RunOverTree(const CliOptions& options, FileSystem& realFileSystem, Console& console) {
   DryRunFileSystem dryRun(realFileSystem);
   FileSystem& fileSystem = options.dryRun ? static_cast<FileSystem&>(dryRun) : realFileSystem;
-  if (CheckStart(options, fileSystem, console)) return kNothingStarted;
+  std::vector<SourceRun> runs;
+  if (CheckSources(options, fileSystem, console, runs)) return kNothingStarted;
+  bool createdOutput = false;
+  if (options.copyTo && CheckOutput(options, fileSystem, console, createdOutput)) return kNothingStarted;
 
-  const std::vector<TreeFolder> folders =
-      options.recursive ? WalkTree(fileSystem, options.source, options.copyTo) : std::vector<TreeFolder>{{}};
   ProgressLine progress(console.err, console.errIsTerminal);
-  std::vector<FolderFiles> listings(folders.size());
-  for (std::size_t i = 0; i < folders.size(); ++i)
-    listings[i].error = fileSystem.ListFiles(BelowFolder(options.source, folders[i].relative), listings[i].names);
-  const std::size_t filesInAll = progress.shown() ? CountMp3Files(listings) : 0;
-  ReportWriter report(console.out, options.json);
+  std::vector<SourceFolders> sources;
+  std::size_t filesInAll = 0;
+  for (const SourceRun& run : runs) {
+    sources.push_back(ListSource(options, run, fileSystem));
+    if (progress.shown()) filesInAll += CountMp3Files(sources.back().listings);
+  }
+  ReportWriter report(console.out, {options.json, options.quiet, options.verbose});
   TreeSink sink(report, progress, console, filesInAll);
 
   report.Header();
   RunResult written;
-  for (std::size_t i = 0; i < folders.size(); ++i) {
-    if (console.stopRequested()) sink.Stop();
-    if (sink.stopped()) break;
-    const bool nothingChanged = options.dryRun || !written.WroteAnything();
-    written.Add(RunFolder(options, folders[i], listings[i], fileSystem, sink, nothingChanged));
+  for (std::size_t s = 0; s < runs.size(); ++s) {
+    const SourceFolders& source = sources[s];
+    for (std::size_t i = 0; i < source.folders.size(); ++i) {
+      if (console.stopRequested()) sink.Stop();
+      if (sink.stopped()) break;
+      const bool nothingChanged = options.dryRun || !written.WroteAnything();
+      written.Add(
+          RunFolder(options, runs[s], source.folders[i], source.listings[i], fileSystem, sink, nothingChanged));
+    }
   }
   sink.BeginFolder({});
   FlushWritten(written, fileSystem, sink);
   progress.Clear();
 
   const RunCounts& counts = sink.counts();
-  report.Summary(counts, options.dryRun, sink.stopped());
+  report.Summary(counts, options.dryRun, sink.stopped(), createdOutput);
   console.out << std::flush;
   if (written.temporariesRemoved > 0) console.err << TemporariesRemovedText(written.temporariesRemoved) << '\n';
   if (!options.json)

@@ -27,6 +27,15 @@ class OpenFile : public BlockFile {
   virtual std::error_code Close() = 0;
 };
 
+// What --update compares: a file's length, and when its contents last
+// changed, in tenths of microseconds (Windows' FILETIME unit) since an
+// epoch of the platform's own.
+inline constexpr std::int64_t kTicksPerSecond = 10'000'000;
+struct FileStamp {
+  std::int64_t length = 0;
+  std::int64_t modified = 0;
+};
+
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
@@ -42,7 +51,8 @@ class FileSystem {
   // to be reused, so that a run allocates no file object per file.
   virtual std::error_code OpenForUpdate(const NativeString& file, std::unique_ptr<OpenFile>& opened) = 0;
   // Copies source into a new file of a temporary name inside folder and
-  // leaves that file open. On failure nothing of the copy remains.
+  // leaves that file open. On failure nothing of the copy remains. Closing
+  // the copy gives it the source's modification time, as "cp -p" does.
   virtual std::error_code CopyToTemporary(const NativeString& source, const std::filesystem::path& folder,
                                           NativeString& temporary, std::unique_ptr<OpenFile>& opened) = 0;
   // Renames from to to, replacing a file of that name in one step.
@@ -68,6 +78,9 @@ class FileSystem {
   // Puts everything written on the file system that holds folder onto the
   // device, so that a stick pulled afterwards holds the whole result.
   virtual std::error_code Flush(const std::filesystem::path& folder) = 0;
+  // The length and modification time of an ordinary file (a link counts as
+  // what it leads to).
+  virtual std::error_code Stamp(const NativeString& file, FileStamp& stamp) = 0;
   // A number that tells file systems (devices) apart: folders that share it
   // are flushed by one Flush.
   virtual std::error_code FileSystemOf(const std::filesystem::path& folder, std::uint64_t& id) = 0;

@@ -58,6 +58,9 @@ bool IsRunning(pid_t pid) { return ::kill(pid, 0) == 0 || errno != ESRCH; }
 class PosixOpenFile final : public OpenFile {
  public:
   PosixOpenFile(int descriptor, std::int64_t length) : descriptor_(descriptor), length_(length) {}
+  // A copy: closing it gives it the source's times.
+  PosixOpenFile(int descriptor, std::int64_t length, const struct stat& source)
+      : descriptor_(descriptor), length_(length), times_{source.st_atim, source.st_mtim}, keepTimes_(true) {}
   ~PosixOpenFile() override {
     if (descriptor_ >= 0) ::close(descriptor_);
   }
@@ -69,6 +72,7 @@ class PosixOpenFile final : public OpenFile {
     if (descriptor_ >= 0) ::close(descriptor_);
     descriptor_ = descriptor;
     length_ = length;
+    keepTimes_ = false;
   }
 
   std::int64_t LengthWhenOpened() const override { return length_; }
@@ -107,6 +111,9 @@ class PosixOpenFile final : public OpenFile {
   std::error_code Close() override {
     const int descriptor = descriptor_;
     descriptor_ = -1;
+    // After the tag was written, the last change to the copy. A file system
+    // that keeps no times (or refuses) costs only a new copy next --update.
+    if (keepTimes_) ::futimens(descriptor, times_);
     // After a failed close the descriptor is gone all the same (Linux), so it
     // is never closed twice.
     if (::close(descriptor) != 0) return LastError();
@@ -116,6 +123,8 @@ class PosixOpenFile final : public OpenFile {
  private:
   int descriptor_;
   std::int64_t length_;
+  struct timespec times_[2] = {};
+  bool keepTimes_ = false;
 };
 
 // Opens without following into a FIFO's wait and refuses anything that is
@@ -248,7 +257,7 @@ class PosixFileSystem final : public FileSystem {
       ::unlink(temporary.c_str());
       return error;
     }
-    opened = std::make_unique<PosixOpenFile>(to, copied);
+    opened = std::make_unique<PosixOpenFile>(to, copied, status);
     return {};
   }
 
@@ -289,6 +298,15 @@ class PosixFileSystem final : public FileSystem {
     struct stat status {};
     if (auto error = OpenRegular(file.c_str(), O_RDONLY, descriptor, status)) return error;
     opened = std::make_unique<PosixOpenFile>(descriptor, static_cast<std::int64_t>(status.st_size));
+    return {};
+  }
+
+  std::error_code Stamp(const NativeString& file, FileStamp& stamp) override {
+    struct stat status {};
+    if (::stat(file.c_str(), &status) != 0) return LastError();
+    if (!S_ISREG(status.st_mode)) return FileError::NotRegularFile;
+    stamp.length = static_cast<std::int64_t>(status.st_size);
+    stamp.modified = static_cast<std::int64_t>(status.st_mtim.tv_sec) * kTicksPerSecond + status.st_mtim.tv_nsec / 100;
     return {};
   }
 

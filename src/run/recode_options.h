@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <filesystem>
 
+#include "translit/text_rules.h"
+
 namespace zorvint {
 
 // A run's settings, taken from the window when the run starts. Folders are
@@ -15,6 +17,15 @@ struct RecodeOptions {
   bool RecodeNames = false;
   // A file without a tag gets one built from its name.
   bool TagsFromNames = false;
+  // When not empty, the one name of SourceFolder that takes part: a file
+  // named on a command line.
+  std::filesystem::path OnlyFile = {};
+  // Copy mode: a copy that is there already with the source's modification
+  // time and the length this run would give it is left as it is.
+  bool KeepCurrentCopies = false;
+  // The transliteration table, and how the tag's 8-bit text is read; the
+  // window's are the defaults.
+  TextRules Text = {};
   // Copy mode: the last OutputFoldersToMake names of OutputFolder are
   // folders the run makes where they are missing, just before the first copy
   // goes into them, so that a folder with nothing to copy leaves no empty

@@ -1,6 +1,7 @@
 #include "run/recode_run.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <iterator>
 #include <optional>
 #include <vector>
@@ -16,6 +17,8 @@ namespace zorvint {
 namespace {
 
 namespace fs = std::filesystem;
+
+constexpr std::int64_t kFatTimeStep = 2 * kTicksPerSecond;
 
 // A step's outcome: empty when the file was done, otherwise why it failed,
 // still without the file's name, which ProcessFile adds.
@@ -67,6 +70,7 @@ StepFailure RecodeWorkFile(OpenFile& file, const Text& sourceName, bool tagsFrom
     if (auto error = ReadTag(file, position, block)) return Failed(FileFailureKind::ReadFailed, error);
     if (HasTagMarker(block)) {
       const TagBytes asRead = block;
+      row.Encoding = EncodingOfText(block, TagEncoding::Cp1251);
       row.Cut = RecodeTagBlock(block);
       FillRow(row, block);
       // An unchanged block is not written, so a second run changes nothing,
@@ -89,10 +93,38 @@ StepFailure RecodeWorkFile(OpenFile& file, const Text& sourceName, bool tagsFrom
   row.Outcome = TagOutcome::Built;
   FillRow(row, built);
   block = EncodeTag(built);
+  row.Encoding = EncodingOfText(block, TagEncoding::Cp1251);
   wrote = true;
   if (auto error = WriteTag(file, length + 1, block))
     return Failed(FileFailureKind::WriteFailed, error, file.Truncate(length));
   return std::nullopt;
+}
+
+// What RecodeWorkFile would make of the file, without writing: the row, and
+// the length the file would have. False when the file could not be read.
+// The block is read in one step, marker and all: this runs for every file of
+// a collection that --update finds current.
+bool PreviewTag(OpenFile& file, const Text& sourceName, bool tagsFromNames, ListRow& row, std::int64_t& length) {
+  length = file.LengthWhenOpened();
+  if (HasRoomForTag(length)) {
+    TagBytes block;
+    if (ReadTag(file, TagPosition(length), block)) return false;
+    MarkerBytes marker;
+    std::copy_n(block.begin(), marker.size(), marker.begin());
+    if (IsTagMarker(marker)) {
+      row.Encoding = EncodingOfText(block, TagEncoding::Cp1251);
+      row.Cut = RecodeTagBlock(block);
+      FillRow(row, block);
+      return true;
+    }
+  }
+  if (!tagsFromNames) return true;
+  const TagRecord built = TagFromFileName(sourceName, row.Cut);
+  row.Outcome = TagOutcome::Built;
+  row.Encoding = EncodingOfText(EncodeTag(built), TagEncoding::Cp1251);
+  FillRow(row, built);
+  length += static_cast<std::int64_t>(kTagBlockSize);
+  return true;
 }
 
 // A failed close is told with what had happened before it: after a write
@@ -126,7 +158,9 @@ class Run {
   }
 
   RunResult Execute(const NameList& names) {
-    const std::vector<std::size_t> files = SelectMp3Files(names);
+    std::vector<std::size_t> files = SelectMp3Files(names);
+    if (!options_.OnlyFile.empty())
+      std::erase_if(files, [&](std::size_t file) { return names[file] != options_.OnlyFile.native(); });
     intoSourceFolder_ = options_.RecodeNames && fileSystem_.SameFile(options_.SourceFolder, options_.OutputFolder);
     outputReady_ = !options_.RecodeNames;
 
@@ -203,7 +237,7 @@ class Run {
     StepFailure failure;
     if (options_.RecodeNames) {
       row.Name.clear();
-      AppendTransliteration(nameText_, row.Name);
+      AppendTransliteration(nameText_, row.Name, options_.Text.scheme);
       failure = CopyAndRecode(name, nameText_, row.Name, row);
     } else {
       row.Name = nameText_;
@@ -239,6 +273,7 @@ class Run {
       return RecodeInPlace(sourcePath_, text, row);
     if (WouldReplaceSource(name))
       return Failed(FileFailureKind::WouldReplaceSource, std::make_error_code(std::errc::file_exists));
+    if (options_.KeepCurrentCopies && CopyIsCurrent(text, row)) return std::nullopt;
 
     if (StepFailure failure = PrepareOutputFolder()) return failure;
     std::unique_ptr<OpenFile> copy;
@@ -277,6 +312,26 @@ class Run {
     if (!intoSourceFolder_ || newName_ == name) return false;
     if (std::find(madeByRun_.begin(), madeByRun_.end(), newName_) != madeByRun_.end()) return false;
     return fileSystem_.Exists(targetPath_);
+  }
+
+  // The copy is current when it has the source's modification time and the
+  // length a new copy would have: the source's, and 128 more where a tag is
+  // built. The row then shows what a new copy's tag would hold. Times within
+  // two seconds count as one, since FAT keeps them to two seconds.
+  bool CopyIsCurrent(const Text& sourceName, ListRow& row) {
+    FileStamp copy, source;
+    if (fileSystem_.Stamp(targetPath_, copy) || fileSystem_.Stamp(sourcePath_, source)) return false;
+    if (std::abs(copy.modified - source.modified) > kFatTimeStep) return false;
+    std::unique_ptr<OpenFile> file;
+    if (fileSystem_.OpenForReading(sourcePath_, file)) return false;
+    ListRow preview = row;
+    std::int64_t expectedLength = 0;
+    const bool read = PreviewTag(*file, sourceName, options_.TagsFromNames, preview, expectedLength);
+    if (file->Close() || !read || expectedLength != copy.length) return false;
+    row = std::move(preview);
+    row.Outcome = TagOutcome::Unchanged;
+    row.CopyWasCurrent = true;
+    return true;
   }
 
   // A copy that fails because its source is gone is told as such; with the

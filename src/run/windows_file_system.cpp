@@ -86,6 +86,14 @@ class WindowsOpenFile final : public OpenFile {
     handle_ = std::move(handle);
     length_ = length;
     written_ = written;
+    keepWriteTime_ = false;
+  }
+
+  // A copy: CopyFileW gave it the source's time, which the tag's write
+  // would replace; closing puts it back.
+  void KeepWriteTime(const FILETIME& time) {
+    writeTime_ = time;
+    keepWriteTime_ = true;
   }
 
   std::int64_t LengthWhenOpened() const override { return length_; }
@@ -136,6 +144,8 @@ class WindowsOpenFile final : public OpenFile {
 
   std::error_code Close() override {
     std::error_code error;
+    // A file system that refuses costs only a new copy next --update.
+    if (keepWriteTime_) ::SetFileTime(handle_.get(), nullptr, nullptr, &writeTime_);
     if (written_ && !::FlushFileBuffers(handle_.get())) error = LastError();
     if (!::CloseHandle(handle_.release()) && !error) error = LastError();
     return error;
@@ -145,6 +155,8 @@ class WindowsOpenFile final : public OpenFile {
   Handle handle_;
   std::int64_t length_;
   bool written_;
+  FILETIME writeTime_{};
+  bool keepWriteTime_ = false;
 };
 
 // Opens what a path leads to, links followed, folders included.
@@ -347,7 +359,9 @@ class WindowsFileSystem final : public FileSystem {
       ::DeleteFileW(temporary.c_str());
       return error;
     }
-    opened = std::make_unique<WindowsOpenFile>(std::move(handle), LengthOf(info), true);
+    auto copy = std::make_unique<WindowsOpenFile>(std::move(handle), LengthOf(info), true);
+    copy->KeepWriteTime(info.ftLastWriteTime);
+    opened = std::move(copy);
     return {};
   }
 
@@ -391,6 +405,16 @@ class WindowsFileSystem final : public FileSystem {
   }
 
   bool Exists(const NativeString& path) override { return ::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+  std::error_code Stamp(const NativeString& file, FileStamp& stamp) override {
+    Handle handle;
+    BY_HANDLE_FILE_INFORMATION info;
+    if (auto error = OpenRegular(file.c_str(), FILE_READ_ATTRIBUTES, kShareAll, handle, info)) return error;
+    stamp.length = LengthOf(info);
+    const auto ticks = (std::uint64_t{info.ftLastWriteTime.dwHighDateTime} << 32) | info.ftLastWriteTime.dwLowDateTime;
+    stamp.modified = static_cast<std::int64_t>(ticks);
+    return {};
+  }
 
   // Each written file was flushed as it was closed.
   std::error_code Flush(const fs::path&) override { return {}; }

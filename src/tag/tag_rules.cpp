@@ -115,6 +115,12 @@ TagFields RecodeTagBlock(TagBytes& block) {
   return cut;
 }
 
+TagEncoding EncodingOfText(const TagBytes& block, TagEncoding encoding) {
+  const auto first = block.begin() + static_cast<std::ptrdiff_t>(id3v1::kTitle.offset);
+  const auto end = block.begin() + static_cast<std::ptrdiff_t>(id3v1::kGenreOffset);
+  return std::any_of(first, end, [](std::uint8_t byte) { return byte >= 0x80; }) ? encoding : TagEncoding::Ascii;
+}
+
 TagRecord TagFromFileName(const Text& fileName) {
   TagFields cut;
   return TagFromFileName(fileName, cut);

@@ -4,6 +4,7 @@
 
 #include "tag/tag_block.h"
 #include "tag/tag_record.h"
+#include "translit/text_rules.h"
 
 namespace zorvint {
 
@@ -31,6 +32,10 @@ bool HasTrackNumber(const Comment& comment) {
 // lost more than filler that way. The tests hold it against that rule on
 // characters (tests/support/tag_reference.h).
 TagFields RecodeTagBlock(TagBytes& block);
+
+// How a block's text is to be read: Ascii when no byte of its text fields
+// is above 0x7F, else encoding.
+TagEncoding EncodingOfText(const TagBytes& block, TagEncoding encoding);
 
 // Builds a tag from the name found in the source folder: «Artist - Title.mp3»
 // gives both fields, a name without "-" the title alone.

@@ -156,6 +156,16 @@ TEST_F(CliTest, EachOptionAndTheUsefulCombinations) {
         disc + "Ночь.mp3 untagged"},
        {"Al'bom", "Al'bom" + Sep() + "Disk 2", "Al'bom" + Sep() + "Disk 2" + Sep() + "Noch'.mp3",
         "Al'bom" + Sep() + "Sh'uka.mp3", "Bez tega.mp3", "Veter - Pesnya.mp3"}},
+      {"short forms", {"-r", "-o", "OUT", "-j"},
+       {"Без тега.mp3 built", "Ветер - Песня.mp3 recoded", album + "Щука.mp3 recoded", disc + "Ночь.mp3 built"},
+       {"Al'bom", "Al'bom" + Sep() + "Disk 2", "Al'bom" + Sep() + "Disk 2" + Sep() + "Noch'.mp3",
+        "Al'bom" + Sep() + "Sh'uka.mp3", "Bez tega.mp3", "Veter - Pesnya.mp3"}},
+      {"short forms grouped", {"-rjo", "OUT"},
+       {"Без тега.mp3 built", "Ветер - Песня.mp3 recoded", album + "Щука.mp3 recoded", disc + "Ночь.mp3 built"},
+       {"Al'bom", "Al'bom" + Sep() + "Disk 2", "Al'bom" + Sep() + "Disk 2" + Sep() + "Noch'.mp3",
+        "Al'bom" + Sep() + "Sh'uka.mp3", "Bez tega.mp3", "Veter - Pesnya.mp3"}},
+      {"the passports' table", {"-o", "OUT", "--scheme", "icao"},
+       {"Без тега.mp3 built", "Ветер - Песня.mp3 recoded"}, {"Bez tega.mp3", "Veter - Pesnia.mp3"}},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
@@ -182,6 +192,176 @@ TEST_F(CliTest, EachOptionAndTheUsefulCombinations) {
                   Concat(AudioBytes(300), TagBlock(kPesnya1251, kVeter1251)), !inPlace);
     EXPECT_EQ(ReadFile(tree / ".скрытая/a.mp3"), AudioBytes(300));
   }
+}
+
+// Each SOURCE as the run takes it: several folders each below its own name,
+// an MP3 file alone (its copy straight into OUTPUT), one folder as before.
+TEST_F(CliTest, SeveralSourcesAndAFileAsSource) {
+  TempFolder other;
+  fs::create_directory(other / "Кино");
+  WriteFile(other / "Кино/Звезда.mp3", Concat(AudioBytes(30), TagBlock(kPesnya1251)));
+  const std::string album = Utf8(source / "Альбом");
+  const std::string kino = Utf8(other / "Кино");
+  const std::string file = Utf8(source / "Ветер - Песня.mp3");
+  struct Case {
+    const char* name;
+    std::vector<std::string> arguments;
+    std::vector<std::string> files;
+    std::vector<std::string> output;  // empty: in place
+  };
+  const Case kCases[] = {
+      {"two folders copied, each below its own name",
+       {"-r", "-o", "OUT", album, kino},
+       {"Альбом" + Sep() + "Щука.mp3 recoded", "Альбом" + Sep() + "Диск 2" + Sep() + "Ночь.mp3 built",
+        "Кино" + Sep() + "Звезда.mp3 recoded"},
+       {"Al'bom", "Al'bom" + Sep() + "Disk 2", "Al'bom" + Sep() + "Disk 2" + Sep() + "Noch'.mp3",
+        "Al'bom" + Sep() + "Sh'uka.mp3", "Kino", "Kino" + Sep() + "Zvezda.mp3"}},
+      {"two folders in place", {"-r", album, kino},
+       {"Альбом" + Sep() + "Щука.mp3 recoded", "Альбом" + Sep() + "Диск 2" + Sep() + "Ночь.mp3 built",
+        "Кино" + Sep() + "Звезда.mp3 recoded"},
+       {}},
+      {"a file alone", {"-o", "OUT", file}, {"Ветер - Песня.mp3 recoded"}, {"Veter - Pesnya.mp3"}},
+      {"a file beside a folder", {"-o", "OUT", file, kino},
+       {"Ветер - Песня.mp3 recoded", "Кино" + Sep() + "Звезда.mp3 recoded"},
+       {"Kino", "Kino" + Sep() + "Zvezda.mp3", "Veter - Pesnya.mp3"}},
+      {"one folder, with a closing separator, keeps the paths below it", {"-o", "OUT", kino + Sep()},
+       {"Звезда.mp3 recoded"}, {"Zvezda.mp3"}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const auto sourceBefore = Snapshot(source.path());
+    const auto otherBefore = Snapshot(other.path());
+    fs::remove_all(output.path());
+    fs::create_directory(output.path());
+    std::vector<std::string> arguments = {"-j"};
+    for (const auto& argument : c.arguments) arguments.push_back(argument == "OUT" ? Output() : argument);
+
+    const Result result = RunCli(arguments);
+
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(PathsAndStatus(result.out), c.files);
+    std::vector<std::string> made;
+    for (const auto& entry : fs::recursive_directory_iterator(output.path()))
+      made.push_back(Utf8(fs::relative(entry.path(), output.path())));
+    std::sort(made.begin(), made.end());
+    EXPECT_EQ(made, c.output);
+    EXPECT_EQ(Snapshot(source.path()) == sourceBefore && Snapshot(other.path()) == otherBefore, !c.output.empty());
+    if (c.output.empty()) {
+      for (const auto& entry : fs::recursive_directory_iterator(source.path()))
+        if (entry.is_regular_file()) fs::remove(entry.path());
+      SetUp();
+      WriteFile(other / "Кино/Звезда.mp3", Concat(AudioBytes(30), TagBlock(kPesnya1251)));
+    }
+  }
+}
+
+// As "cp -r" does: the last component of OUTPUT is made, told on standard
+// error and in the summary; a dry run makes nothing but says the same.
+TEST_F(CliTest, AMissingOutputIsMadeWhenItsParentIsThere) {
+  const fs::path made = output / "Флешка";
+  const Result dry = RunCli({Source(), "-j", "-n", "-o", Utf8(made)});
+  EXPECT_FALSE(fs::exists(made));
+  const Result real = RunCli({Source(), "-j", "-o", Utf8(made)});
+
+  for (const Result* result : {&dry, &real}) {
+    EXPECT_EQ(result->exitCode, 0) << result->err;
+    EXPECT_EQ(Member(Lines(result->out).back(), "created_output"), "true") << result->out;
+  }
+  EXPECT_EQ(dry.err, "Будет создана папка: " + Utf8(made) + "\n");
+  EXPECT_EQ(real.err, "Создана папка: " + Utf8(made) + "\n");
+  EXPECT_EQ(PathsAndStatus(dry.out), PathsAndStatus(real.out));
+  EXPECT_EQ(FolderNames(made), (std::vector<std::string>{"Bez tega.mp3", "Veter - Pesnya.mp3"}));
+
+  const Result again = RunCli({Source(), "-j", "-o", Utf8(made)});
+  EXPECT_EQ(again.err, "");
+  EXPECT_EQ(Member(Lines(again.out).back(), "created_output"), "false");
+}
+
+// -q leaves only what failed; -v says why a file is unchanged.
+TEST_F(CliTest, QuietAndVerbose) {
+  WriteFile(source / "Latin.mp3", Concat(AudioBytes(30), TagBlock("Already latin")));
+  fs::create_directories(output / "Veter - Pesnya.mp3");  // a folder in the copy's way
+
+  const Result quiet = RunCli({Source(), "-q", "-o", Output()});
+  const Result quietJson = RunCli({Source(), "-q", "-j", "-o", Output()});
+  const Result verbose = RunCli({Source(), "-v", "-n"});
+  const Result verboseJson = RunCli({Source(), "-v", "-j", "-n"});
+
+  EXPECT_EQ(quiet.exitCode, 1);
+  const auto quietLines = Lines(quiet.out);
+  ASSERT_EQ(quietLines.size(), 1u) << quiet.out;
+  EXPECT_EQ(quietLines[0].rfind("Ветер - Песня.mp3\tВетер - Песня.mp3\tНе удалось скопировать", 0), 0u);
+  EXPECT_EQ(quiet.err, "Файлов: 3, изменено: 1, не удалось: 1.\n");
+  const auto jsonLines = Lines(quietJson.out);
+  ASSERT_EQ(jsonLines.size(), 2u) << quietJson.out;
+  EXPECT_EQ(Member(jsonLines[0], "status"), "failed");
+  EXPECT_EQ(jsonLines[1].rfind("{\"summary\":{\"files\":3,", 0), 0u);
+
+  const auto verboseLines = Lines(verbose.out);
+  ASSERT_EQ(verboseLines.size(), 4u) << verbose.out;
+  EXPECT_EQ(verboseLines[0], "Путь\tФайл\tTitle\tArtist\tAlbum\tПочему");
+  EXPECT_EQ(verboseLines[1], "Latin.mp3\tLatin.mp3\tAlready latin\t\t\tнет русских букв");
+  EXPECT_EQ(Member(Lines(verboseJson.out)[0], "why"), "no_russian_letters");
+  EXPECT_EQ(Member(Lines(verboseJson.out)[1], "why"), "<none>");
+}
+
+// Every copy keeps its source's modification time; --update then leaves a
+// copy that has it and the length a new copy would have, and copies the rest.
+TEST_F(CliTest, UpdateCopiesOnlyWhatChanged) {
+  const std::vector<std::string> update = {Source(), "-r", "-u", "-j", "-o", Output()};
+  const std::vector<std::pair<std::string, fs::path>> pairs = {
+      {"Без тега.mp3", "Bez tega.mp3"},
+      {"Ветер - Песня.mp3", "Veter - Pesnya.mp3"},
+      {"Альбом/Щука.mp3", fs::path("Al'bom") / "Sh'uka.mp3"},
+      {"Альбом/Диск 2/Ночь.mp3", fs::path("Al'bom") / "Disk 2" / "Noch'.mp3"}};
+  const std::string album = "Альбом" + Sep();
+
+  const Result first = RunCli(update);
+  EXPECT_EQ(PathsAndStatus(first.out),
+            (std::vector<std::string>{"Без тега.mp3 built", "Ветер - Песня.mp3 recoded", album + "Щука.mp3 recoded",
+                                      album + "Диск 2" + Sep() + "Ночь.mp3 built"}));
+  for (const auto& [from, to] : pairs) EXPECT_EQ(ModificationTime(output / to), ModificationTime(source / from)) << to;
+  const auto copies = Snapshot(output.path());
+
+  const Result second = RunCli(update);
+  EXPECT_EQ(second.exitCode, 0) << second.err;
+  const auto lines = Lines(second.out);
+  ASSERT_EQ(lines.size(), 5u) << second.out;
+  for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ(Member(lines[i], "status"), "unchanged") << lines[i];
+  // What a new copy would show, from the source's tag.
+  EXPECT_EQ(Member(lines[1], "title"), "Pesnya");
+  EXPECT_EQ(Member(lines[0], "title"), "Bez tega");
+  EXPECT_EQ(Member(lines[2], "truncated"), "[\"title\"");
+  EXPECT_EQ(Snapshot(output.path()), copies);
+
+  // «Щука» gets a new tag and a later time; the copy of «Без тега» lost its
+  // built tag but kept its time: both are copied again, and only they.
+  const fs::path changed = source / "Альбом/Щука.mp3";
+  WriteFile(changed, Concat(AudioBytes(300), TagBlock(kVeter1251)));
+  fs::last_write_time(changed, fs::last_write_time(output / "Al'bom" / "Sh'uka.mp3") + std::chrono::seconds(10));
+  const fs::path shortened = output / "Bez tega.mp3";
+  const auto time = fs::last_write_time(shortened);
+  fs::resize_file(shortened, 300);
+  fs::last_write_time(shortened, time);
+
+  const Result third = RunCli(update);
+  EXPECT_EQ(PathsAndStatus(third.out),
+            (std::vector<std::string>{"Без тега.mp3 built", "Ветер - Песня.mp3 unchanged",
+                                      album + "Щука.mp3 recoded", album + "Диск 2" + Sep() + "Ночь.mp3 unchanged"}));
+  EXPECT_EQ(ReadFile(output / "Al'bom" / "Sh'uka.mp3"), Concat(AudioBytes(300), TagBlock("Veter")));
+  auto expected = copies;
+  const auto now = Snapshot(output.path());
+  // The folder that got a new copy has a new time too.
+  for (const char* name : {"Bez tega.mp3", "Al'bom/Sh'uka.mp3", "Al'bom"}) {
+    const std::string key = Utf8(fs::path(name).make_preferred());
+    expected[key] = now.at(key);
+  }
+  EXPECT_EQ(now, expected);
+
+  // Without --update every run copies again.
+  const Result again = RunCli({Source(), "-r", "-j", "-o", Output()});
+  EXPECT_EQ(PathsAndStatus(again.out).size(), 4u);
+  for (const auto& file : PathsAndStatus(again.out)) EXPECT_EQ(file.find(" unchanged"), std::string::npos) << file;
 }
 
 TEST_F(CliTest, TheTableShowsTheRowsTheCutFieldsAndWhyAFileFailed) {
@@ -298,7 +478,7 @@ TEST_F(CliTest, ACopyFolderThatCannotBeMadeFailsOnlyItsOwnFiles) {
         << lines[i];
   }
   EXPECT_EQ(Member(lines[0], "status"), "built");
-  EXPECT_EQ(lines[4], "{\"summary\":{\"files\":4,\"failed\":2,\"changed\":2,\"dry_run\":false,\"stopped\":false}}");
+  EXPECT_EQ(lines[4], "{\"summary\":{\"files\":4,\"failed\":2,\"changed\":2,\"dry_run\":false,\"stopped\":false,\"created_output\":false}}");
   EXPECT_EQ(FolderNames(output.path()), (std::vector<std::string>{"Al'bom", "Bez tega.mp3", "Veter - Pesnya.mp3"}));
 }
 
@@ -329,7 +509,7 @@ TEST_F(CliTest, AFolderThatCannotBeListedFailsAloneAndTheWalkGoesOn) {
     EXPECT_NE(reason.find("нет доступа"), std::string::npos) << reason;
     EXPECT_EQ(reason.find("Ни один файл не изменён.") != std::string::npos, dryRun) << reason;
     EXPECT_EQ(lines[3], std::string("{\"summary\":{\"files\":2,\"failed\":1,\"changed\":2,\"dry_run\":") +
-                            (dryRun ? "true" : "false") + ",\"stopped\":false}}");
+                            (dryRun ? "true" : "false") + ",\"stopped\":false,\"created_output\":false}}");
   }
 }
 
@@ -437,9 +617,10 @@ TEST_F(CliTest, OnlyTheFoldersACopyGoesIntoAreMade) {
 }
 
 TEST_F(CliTest, ABadStartTouchesNothingAndSaysWhyOnOneLine) {
-  WriteFile(source / "file.mp3", AudioBytes(10));
-  const std::string file = Utf8(source / "file.mp3");
+  WriteFile(source / "file.txt", AudioBytes(10));
+  const std::string file = Utf8(source / "file.txt");
   const std::string missing = Utf8(source / "нет");
+  const std::string missingParent = Utf8(source / "нет/и нет");
   struct Case {
     const char* name;
     std::vector<std::string> arguments;
@@ -447,14 +628,21 @@ TEST_F(CliTest, ABadStartTouchesNothingAndSaysWhyOnOneLine) {
   };
   const Case kCases[] = {
       {"no source", {}, "zorvint-cli: не указана папка SOURCE"},
-      {"an unknown option", {"--bogus", Source()}, "zorvint-cli: непонятный аргумент «--bogus»"},
-      {"two sources", {Source(), Source()}, "zorvint-cli: непонятный аргумент"},
+      {"an unknown option", {"--bogus", Source()}, "zorvint-cli: неизвестный параметр «--bogus»"},
+      {"an unknown short option alone", {"-x"}, "zorvint-cli: неизвестный параметр «-x»"},
+      {"an unknown short option among known ones", {"-r", "-x", Source()}, "zorvint-cli: неизвестный параметр «-x»"},
       {"--copy-to without a folder", {Source(), "--copy-to"}, "zorvint-cli: после --copy-to нужна папка"},
+      {"-o without a folder", {Source(), "-o"}, "zorvint-cli: после -o нужна папка"},
+      {"--encoding without a value", {Source(), "--encoding"}, "zorvint-cli: после --encoding нужно значение"},
+      {"an unknown encoding", {Source(), "--encoding", "latin1"}, "zorvint-cli: неизвестная кодировка «latin1»"},
+      {"an unknown table", {Source(), "--scheme", "gost"}, "zorvint-cli: неизвестная таблица «gost»"},
+      {"--update in place", {Source(), "-u"}, "zorvint-cli: для --update нужна папка --copy-to"},
       {"an empty source", {""}, "zorvint-cli: папка SOURCE — пустая строка"},
       {"a missing source", {missing}, "zorvint-cli: Не найдена папка, из которой перекодировать MP3: " + missing},
-      {"a source that is a file", {file}, "zorvint-cli: Не найдена папка, из которой"},
-      {"a missing output", {Source(), "--copy-to", missing},
-       "zorvint-cli: Не найдена папка, в которую копировать перекодированные MP3: " + missing},
+      {"a source that is a file but no MP3", {file}, "zorvint-cli: это не MP3-файл и не папка: " + file},
+      {"one of several sources missing", {Source(), missing}, "zorvint-cli: Не найдена папка, из которой"},
+      {"a missing output whose parent is missing too", {Source(), "--copy-to", missingParent},
+       "zorvint-cli: Не найдена папка, в которую копировать перекодированные MP3: " + missingParent},
       {"an output that is a file", {Source(), "--copy-to", file, "--dry-run"}, "zorvint-cli: Не найдена папка, в"},
   };
   const auto before = Snapshot(source.path());
@@ -486,7 +674,7 @@ TEST_F(CliTest, OutputIsUtf8WithTheTagsOddCharactersEscapedOrBlanked) {
   ASSERT_GE(lines.size(), 2u) << json.out;
   EXPECT_EQ(lines[0],
             "{\"path\":\"a.mp3\",\"name\":\"a.mp3\",\"title\":\"q\\\"b\\\\c\\td\\u0001\",\"artist\":\"\","
-            "\"album\":\"\",\"status\":\"unchanged\",\"reason\":null,\"truncated\":[]}");
+            "\"album\":\"\",\"status\":\"unchanged\",\"reason\":null,\"truncated\":[],\"encoding\":\"ascii\"}");
   EXPECT_NE(table.out.find("\na.mp3\ta.mp3\tq\"b\\c d \t\t\n"), std::string::npos) << table.out;
 #ifndef _WIN32
   ASSERT_EQ(lines.size(), 3u) << json.out;
@@ -558,7 +746,7 @@ TEST_F(CliTest, AStopComesBetweenTwoFilesAndEndsWith130) {
   const auto lines = Lines(result.out);
   ASSERT_EQ(lines.size(), 2u) << result.out;
   EXPECT_EQ(Member(lines[0], "path"), "Без тега.mp3");
-  EXPECT_EQ(lines[1], "{\"summary\":{\"files\":1,\"failed\":0,\"changed\":1,\"dry_run\":false,\"stopped\":true}}");
+  EXPECT_EQ(lines[1], "{\"summary\":{\"files\":1,\"failed\":0,\"changed\":1,\"dry_run\":false,\"stopped\":true,\"created_output\":false}}");
   EXPECT_EQ(ReadFile(source / "Ветер - Песня.mp3"), Concat(AudioBytes(300), TagBlock(kPesnya1251, kVeter1251)));
 }
 

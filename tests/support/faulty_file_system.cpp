@@ -126,6 +126,11 @@ std::error_code FaultyFileSystem::OpenForReading(const NativeString& file, std::
 
 bool FaultyFileSystem::Exists(const NativeString& path) { return real_.Exists(path); }
 
+std::error_code FaultyFileSystem::Stamp(const NativeString& file, FileStamp& stamp) {
+  if (Step("Stamp")) return ErrorOf("Stamp");
+  return real_.Stamp(file, stamp);
+}
+
 std::error_code FaultyFileSystem::Flush(const fs::path& folder) {
   if (Step("Flush")) return ErrorOf("Flush");
   return real_.Flush(folder);

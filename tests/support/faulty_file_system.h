@@ -49,6 +49,7 @@ class FaultyFileSystem final : public FileSystem {
   std::error_code CreateFolder(const std::filesystem::path& folder) override;
   std::error_code OpenForReading(const NativeString& file, std::unique_ptr<OpenFile>& opened) override;
   bool Exists(const NativeString& path) override;
+  std::error_code Stamp(const NativeString& file, FileStamp& stamp) override;
   std::error_code Flush(const std::filesystem::path& folder) override;
   // These change nothing a run promises, so they are neither counted nor
   // made to fail.

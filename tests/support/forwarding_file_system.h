@@ -29,6 +29,7 @@ class ForwardingFileSystem : public FileSystem {
     return real_.SameFile(first, second);
   }
   bool Exists(const NativeString& path) override { return real_.Exists(path); }
+  std::error_code Stamp(const NativeString& file, FileStamp& stamp) override { return real_.Stamp(file, stamp); }
   std::error_code Flush(const std::filesystem::path& folder) override { return real_.Flush(folder); }
   std::error_code ListFolders(const std::filesystem::path& folder, std::vector<std::filesystem::path>& names) override {
     return real_.ListFolders(folder, names);
