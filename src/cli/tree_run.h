@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <ostream>
+#include <system_error>
 
 #include "cli/command_line.h"
 #include "cli/exit_codes.h"
@@ -17,6 +18,11 @@ struct Console {
   bool errIsTerminal = false;
   // Asked between two files: whether the user wants the run to stop.
   std::function<bool()> stopRequested = [] { return false; };
+  // Once stopRequested has said so: the signal that asked (SIGINT, SIGTERM,
+  // SIGHUP).
+  std::function<int()> stopSignal = [] { return kStopped - kSignalExitBase; };
+  // Once out has failed: why writing to it failed.
+  std::function<std::error_code()> outError = [] { return std::make_error_code(std::errc::io_error); };
 };
 
 // The recode run over SOURCE (and with recursive, every folder below it),
