@@ -48,7 +48,7 @@ RecodeOptions CopyOptions(const fs::path& source, const fs::path& output) {
 
 struct Summary {
   std::optional<double> inPlaceToFloor, tagLibToInPlace, copyToFloor, copyToCp, windowToNull, bytesPerRow, scale;
-  std::optional<double> commandLineToNull, updateSecondToFirst;
+  std::optional<double> commandLineToNull, updateSecondToFirst, id3v2ToId3v1;
 };
 
 std::string Figure(const std::optional<double>& value, const char* format = "%.2f") {
@@ -77,12 +77,18 @@ class Benchmark {
       summary_.updateSecondToFirst = UpdateSecondRunToFirst(
           scratch_.path() / "update", options_.copyFiles, options_.copySize,
           [this](auto&&... arguments) { return Measure(arguments...); });
+    if (options_.commandLine)
+      summary_.id3v2ToId3v1 = Id3v2InPlaceToId3v1Only(scratch_.path() / "id3v2", options_.smallFiles,
+                                                      options_.fileSize, [this](auto&&... arguments) {
+                                                        return Measure(arguments...);
+                                                      });
     std::printf("\nsummary: inplace/floor=%s taglib/inplace=%s copy/floor=%s copy/cp=%s window/null=%s "
-                "bytes/row=%s scale50k/10k=%s cli/null=%s update2nd/1st=%s\n",
+                "bytes/row=%s scale50k/10k=%s cli/null=%s update2nd/1st=%s id3v2/inplace=%s\n",
                 Figure(summary_.inPlaceToFloor).c_str(), Figure(summary_.tagLibToInPlace).c_str(),
                 Figure(summary_.copyToFloor).c_str(), Figure(summary_.copyToCp).c_str(),
                 Figure(summary_.windowToNull).c_str(), Figure(summary_.bytesPerRow, "%.0f").c_str(),
-                Figure(summary_.scale).c_str(), Figure(summary_.commandLineToNull).c_str(), Figure(summary_.updateSecondToFirst).c_str());
+                Figure(summary_.scale).c_str(), Figure(summary_.commandLineToNull).c_str(), Figure(summary_.updateSecondToFirst).c_str(),
+                Figure(summary_.id3v2ToId3v1).c_str());
     return 0;
   }
 
@@ -97,7 +103,8 @@ class Benchmark {
       std::printf("cold-cache rounds left out (asked for)\n");
     }
     std::printf("targets: inplace/floor <= 1.10, copy/floor <= 1.05, window/null <= 1.20, bytes/row <= 1024, "
-                "scale50k/10k <= 5.50 (large/small folder when the sizes are changed), cli/null <= 1.05\n");
+                "scale50k/10k <= 5.50 (large/small folder when the sizes are changed), cli/null <= 1.05, "
+                "id3v2/inplace <= 1.50\n");
     std::fflush(stdout);
   }
 
@@ -123,7 +130,7 @@ class Benchmark {
     std::fflush(stdout);
   }
 
-  Variant RecodeInPlace(const Corpus& corpus, CountingSink& sink) {
+  Variant RecodeInPlace(const Corpus& corpus, testing::CountingSink& sink) {
     return {"RecodeRun, null sink",
             [&] {
               corpus.RestoreTags();
@@ -146,7 +153,7 @@ class Benchmark {
 
   void InPlace() {
     const Corpus small(scratch_.path() / "inplace-small", options_.smallFiles, options_.fileSize);
-    CountingSink sink;
+    testing::CountingSink sink;
     const std::vector<Variant> variants = {
         RecodeInPlace(small, sink),
         FloorInPlace(small),
@@ -181,7 +188,7 @@ class Benchmark {
     fs::create_directories(output);
     std::vector<fs::path> paths;
     for (std::size_t i = 0; i < source.files(); ++i) paths.push_back(source.path(i));
-    CountingSink sink;
+    testing::CountingSink sink;
     const auto checkCopies = [&](bool recoded, const char* who) {
       CheckCopies(output, source.files(), source.fileSize(), recoded, who);
     };
@@ -225,7 +232,7 @@ class Benchmark {
       return;
     }
     const Corpus corpus(scratch_.path() / "window", options_.windowFiles, options_.fileSize);
-    CountingSink sink;
+    testing::CountingSink sink;
     const std::vector<Variant> variants = {
         {"Form1's button, window as sink",
          [&] {
