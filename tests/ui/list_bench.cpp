@@ -37,7 +37,8 @@ std::vector<double> FillList(int rows, bool rowByRow) {
   zorvint::RunSink& sink = window;
 
   std::vector<double> perRow;
-  zorvint::RunSession session(window);
+  zorvint::RunFeedback feedback;
+  zorvint::RunSession session(window, feedback);
   QElapsedTimer sliceTime;
   sliceTime.start();
   for (int k = 0; k < rows; ++k) {

@@ -67,7 +67,8 @@ int main(int argc, char* argv[]) {
 
   {
     long long now = 0;
-    zorvint::RunSession session(window, [&now] { return now; });
+    zorvint::RunFeedback feedback([&now] { return now; });
+    zorvint::RunSession session(window, feedback);
     now = zorvint::RunSession::kDialogDelay;
     session.Progress(1234, 5000);
     QProgressDialog* dialog = session.Dialog();
