@@ -22,6 +22,7 @@ struct CopyFileRangeLimit {
   std::optional<std::size_t> bytesBeforeError;
   int error = EXDEV;
   std::size_t copied = 0;
+  std::size_t calls = 0;
 };
 CopyFileRangeLimit copyFileRangeLimit;
 
@@ -30,6 +31,7 @@ CopyFileRangeLimit copyFileRangeLimit;
 extern "C" ssize_t copy_file_range(int in, loff_t* inOffset, int out, loff_t* outOffset, size_t length,
                                    unsigned int flags) {
   CopyFileRangeLimit& limit = copyFileRangeLimit;
+  ++limit.calls;
   if (limit.bytesBeforeError) {
     if (limit.copied >= *limit.bytesBeforeError) {
       errno = limit.error;
@@ -73,6 +75,21 @@ TEST(CopyFallback, TheCopyIsTheSourceWhereverCopyFileRangeStops) {
     EXPECT_TRUE(std::equal(untagged.begin(), untagged.end(), built.begin()));
     EXPECT_EQ(Bytes(built.end() - 128, built.end() - 128 + 11), BytesOf("TAGuntagged"));
   }
+}
+
+// The source's length is known when it is opened, so the copy stops there
+// instead of asking for more: one call for a file that fits one.
+TEST(CopyFallback, AWholeCopyTakesOneCall) {
+  TempFolder source, output;
+  WriteFile(source / "a.mp3", Concat(AudioBytes(20'000), TagBlock("Pesnya")));
+  WriteFile(source / "empty.mp3", {});
+  copyFileRangeLimit = {};
+  RecordingSink sink;
+  RecodeRun({source.path(), output.path(), true, false}, sink);
+  EXPECT_TRUE(sink.fileFailures.empty());
+  EXPECT_EQ(copyFileRangeLimit.calls, 1u);
+  EXPECT_EQ(ReadFile(output / "a.mp3"), Concat(AudioBytes(20'000), TagBlock("Pesnya")));
+  EXPECT_EQ(ReadFile(output / "empty.mp3"), Bytes{});
 }
 
 }  // namespace

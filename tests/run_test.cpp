@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "faulty_file_system.h"
+#include "forwarding_file_system.h"
 #include "recording_sink.h"
 #include "run/mp3_listing.h"
 #include "run/recode_run.h"
@@ -425,6 +426,53 @@ TEST_F(RecodeRunFaultTest, AShortWriteLeavesTheFileAsItWas) {
     EXPECT_EQ(ReadFile(source / "a.mp3"), c.before);
     EXPECT_EQ(FolderNames(output.path()), std::vector<std::string>{"a.mp3"});
     EXPECT_EQ(ReadFile(output / "a.mp3"), BytesOf("an earlier copy"));
+  }
+}
+
+// What a file costs the file layer: the block is read once (its marker is
+// its first bytes), a file too short for a block is not read at all, and a
+// copy into another folder asks nothing about the source beyond copying it.
+TEST_F(RecodeRunTest, EachFileTakesOnlyTheOperationsItNeeds) {
+  struct CountingSameFile final : ForwardingFileSystem {
+    using ForwardingFileSystem::ForwardingFileSystem;
+    bool SameFile(const NativeString& first, const NativeString& second) override {
+      ++sameFileAsked;
+      return real_.SameFile(first, second);
+    }
+    int sameFileAsked = 0;
+  };
+  using Operations = std::vector<std::string>;
+  const struct {
+    const char* name;
+    Bytes before;
+    bool copy;
+    Operations operations;
+  } cases[] = {
+      {"tag recoded", Concat(AudioBytes(300), TagBlock("\xC0")), false, {"OpenForUpdate", "ReadAt", "WriteAt", "Close"}},
+      {"tag unchanged", Concat(AudioBytes(300), TagBlock("A")), false, {"OpenForUpdate", "ReadAt", "Close"}},
+      {"no tag", AudioBytes(300), false, {"OpenForUpdate", "ReadAt", "WriteAt", "Close"}},
+      {"shorter than a block", AudioBytes(20), false, {"OpenForUpdate", "WriteAt", "Close"}},
+      {"copied", Concat(AudioBytes(300), TagBlock("\xC0")), true,
+       {"CopyToTemporary", "ReadAt", "WriteAt", "Close", "Replace"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder from, into;
+    WriteFile(from / "a.mp3", c.before);
+    const auto real = MakeNativeFileSystem();
+    CountingSameFile counting(*real);
+    FaultyFileSystem faulty(counting, {});
+    RecordingSink recorded;
+    RecodeRun({from.path(), into.path(), c.copy, true}, recorded, faulty);
+    EXPECT_TRUE(recorded.fileFailures.empty());
+    Operations step = faulty.operations();
+    const auto listing = std::find(step.begin(), step.end(), "ListFiles");
+    ASSERT_NE(listing, step.end());
+    step.erase(step.begin(), listing + 1);
+    if (!step.empty() && step.back() == "Flush") step.pop_back();
+    EXPECT_EQ(step, c.operations);
+    // Once for the folders, none per file.
+    EXPECT_EQ(counting.sameFileAsked, c.copy ? 1 : 0);
   }
 }
 

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <string>
 #include <vector>
@@ -110,11 +111,12 @@ std::error_code OpenRegular(const char* file, int flags, int& descriptor, struct
 }
 
 // Goes on from byte copied, where copy_file_range may have stopped, to the
-// end, counting on in copied.
-std::error_code CopyWithReadWrite(int from, int to, std::int64_t& copied) {
-  std::vector<char> buffer(kFallbackBuffer);
-  for (;;) {
-    const ssize_t count = ::pread(from, buffer.data(), buffer.size(), static_cast<off_t>(copied));
+// length, counting on in copied.
+std::error_code CopyWithReadWrite(int from, int to, std::int64_t length, std::int64_t& copied) {
+  std::vector<char> buffer(static_cast<std::size_t>(std::min<std::int64_t>(kFallbackBuffer, length - copied)));
+  while (copied < length) {
+    const auto wanted = static_cast<std::size_t>(std::min<std::int64_t>(buffer.size(), length - copied));
+    const ssize_t count = ::pread(from, buffer.data(), wanted, static_cast<off_t>(copied));
     if (count < 0 && errno == EINTR) continue;
     if (count < 0) return LastError();
     if (count == 0) return {};
@@ -129,20 +131,26 @@ std::error_code CopyWithReadWrite(int from, int to, std::int64_t& copied) {
     }
     copied += count;
   }
+  return {};
 }
 
-std::error_code CopyContents(int from, int to, std::int64_t& copied) {
+// Copies the length the source had when it was opened and stops there
+// rather than asking for more: one call for most files. A file that became
+// shorter meanwhile is copied as far as it goes.
+std::error_code CopyContents(int from, int to, std::int64_t length, std::int64_t& copied) {
   copied = 0;
-  for (;;) {
+  while (copied < length) {
     loff_t in = copied, out = copied;
-    const ssize_t count = ::copy_file_range(from, &in, to, &out, kCopyChunk, 0);
+    const auto wanted = static_cast<std::size_t>(std::min<std::int64_t>(kCopyChunk, length - copied));
+    const ssize_t count = ::copy_file_range(from, &in, to, &out, wanted, 0);
     if (count < 0 && errno == EINTR) continue;
     if (count < 0 && (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP))
-      return CopyWithReadWrite(from, to, copied);
+      return CopyWithReadWrite(from, to, length, copied);
     if (count < 0) return LastError();
     if (count == 0) return {};
     copied += count;
   }
+  return {};
 }
 
 // Hands every entry of the folder but the hidden ones to take, with the
@@ -206,7 +214,7 @@ class PosixFileSystem final : public FileSystem {
       return error;
     }
     std::int64_t copied = 0;
-    auto error = CopyContents(from, to, copied);
+    auto error = CopyContents(from, to, static_cast<std::int64_t>(status.st_size), copied);
     ::close(from);
     if (error) {
       ::close(to);

@@ -63,10 +63,8 @@ StepFailure RecodeWorkFile(OpenFile& file, const Text& sourceName, bool tagsFrom
   const std::int64_t length = file.LengthWhenOpened();
   if (HasRoomForTag(length)) {
     const std::int64_t position = TagPosition(length);
-    MarkerBytes marker;
-    if (auto error = ReadMarker(file, position, marker)) return Failed(FileFailureKind::ReadFailed, error);
-    if (IsTagMarker(marker)) {
-      if (auto error = ReadTag(file, position, block)) return Failed(FileFailureKind::ReadFailed, error);
+    if (auto error = ReadTag(file, position, block)) return Failed(FileFailureKind::ReadFailed, error);
+    if (HasTagMarker(block)) {
       const TagBytes asRead = block;
       row.Cut = RecodeTagBlock(block);
       FillRow(row, block);
@@ -207,7 +205,8 @@ class Run {
     // A copy onto itself (the output folder is the source folder, or leads to
     // it, and the name has no Russian letters) is no copy: the file is
     // recoded where it is.
-    if (fileSystem_.SameFile(sourcePath_, targetPath_)) return RecodeInPlace(sourcePath_, text, row);
+    if (intoSourceFolder_ && fileSystem_.SameFile(sourcePath_, targetPath_))
+      return RecodeInPlace(sourcePath_, text, row);
     if (WouldReplaceSource(name))
       return Failed(FileFailureKind::WouldReplaceSource, std::make_error_code(std::errc::file_exists));
 

@@ -101,4 +101,6 @@ bool IsTagMarker(const Text& marker) { return marker == U"TAG"; }
 
 bool IsTagMarker(const MarkerBytes& marker) { return marker == MarkerBytes{'T', 'A', 'G'}; }
 
+bool HasTagMarker(const TagBytes& block) { return block[0] == 'T' && block[1] == 'A' && block[2] == 'G'; }
+
 }  // namespace zorvint

@@ -46,5 +46,8 @@ std::error_code WriteTag(BlockFile& file, std::int64_t position, const TagBytes&
 // Only exactly "TAG" marks a tag; «tag» or «TAg» do not.
 bool IsTagMarker(const Text& marker);
 bool IsTagMarker(const MarkerBytes& marker);
+// Whether the block read from a file's end starts with the marker: the
+// marker is the block's first bytes, so one read of the block serves both.
+bool HasTagMarker(const TagBytes& block);
 
 }  // namespace zorvint
