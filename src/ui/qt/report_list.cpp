@@ -5,6 +5,7 @@
 #include <QHeaderView>
 #include <QIcon>
 #include <QList>
+#include <QScrollBar>
 #include <utility>
 #include <vector>
 
@@ -110,6 +111,15 @@ ReportList::ReportList(QWidget* parent)
   header()->setSectionsMovable(false);
   header()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 
+  // The view lays its new rows out later, and a scroll bar that comes with
+  // them takes room from the rows: a list that follows its last row goes on
+  // to the end as the range grows, unless the user has scrolled away.
+  QScrollBar* rows = verticalScrollBar();
+  connect(rows, &QScrollBar::rangeChanged, this, [this, rows](int, int maximum) {
+    if (following_ && rows->value() >= lastMaximum_) rows->setValue(maximum);
+    lastMaximum_ = maximum;
+  });
+
   showTimer_.setSingleShot(true);
   showTimer_.setInterval(0);
   connect(&showTimer_, &QTimer::timeout, this, &ReportList::ShowAddedItems);
@@ -138,6 +148,7 @@ void ReportList::ShowAddedItems() {
   if (before == model_->ItemCount()) return;
   const bool follow = FollowsLastRow(static_cast<std::size_t>(before), LastRowInView());
   model_->ShowAdded();
+  following_ = follow;
   if (follow) scrollToBottom();
 }
 

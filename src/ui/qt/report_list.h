@@ -45,6 +45,8 @@ class ReportList : public QTreeView {
  private:
   ReportModel* model_;
   QTimer showTimer_;
+  bool following_ = false;
+  int lastMaximum_ = 0;
 };
 
 }  // namespace zorvint
