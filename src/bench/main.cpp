@@ -21,6 +21,7 @@
 #include "page_cache.h"
 #include "result_checks.h"
 #include "rounds.h"
+#include "run/flush_written.h"
 #include "run/recode_run.h"
 #include "scratch_folder.h"
 #include "taglib_peer.h"
@@ -47,7 +48,7 @@ RecodeOptions CopyOptions(const fs::path& source, const fs::path& output) {
 
 struct Summary {
   std::optional<double> inPlaceToFloor, tagLibToInPlace, copyToFloor, copyToCp, windowToNull, bytesPerRow, scale;
-  std::optional<double> commandLineToNull;
+  std::optional<double> commandLineToNull, updateSecondToFirst;
 };
 
 std::string Figure(const std::optional<double>& value, const char* format = "%.2f") {
@@ -72,12 +73,16 @@ class Benchmark {
                                                          options_.fileSize, [this](auto&&... arguments) {
                                                            return Measure(arguments...);
                                                          });
+    if (options_.commandLine)
+      summary_.updateSecondToFirst = UpdateSecondRunToFirst(
+          scratch_.path() / "update", options_.copyFiles, options_.copySize,
+          [this](auto&&... arguments) { return Measure(arguments...); });
     std::printf("\nsummary: inplace/floor=%s taglib/inplace=%s copy/floor=%s copy/cp=%s window/null=%s "
-                "bytes/row=%s scale50k/10k=%s cli/null=%s\n",
+                "bytes/row=%s scale50k/10k=%s cli/null=%s update2nd/1st=%s\n",
                 Figure(summary_.inPlaceToFloor).c_str(), Figure(summary_.tagLibToInPlace).c_str(),
                 Figure(summary_.copyToFloor).c_str(), Figure(summary_.copyToCp).c_str(),
                 Figure(summary_.windowToNull).c_str(), Figure(summary_.bytesPerRow, "%.0f").c_str(),
-                Figure(summary_.scale).c_str(), Figure(summary_.commandLineToNull).c_str());
+                Figure(summary_.scale).c_str(), Figure(summary_.commandLineToNull).c_str(), Figure(summary_.updateSecondToFirst).c_str());
     return 0;
   }
 
@@ -124,7 +129,7 @@ class Benchmark {
               corpus.RestoreTags();
               sink = {};
             },
-            [&] { RecodeRun(InPlaceOptions(corpus.folder()), sink); },
+            [&] { FlushWritten(RecodeRun(InPlaceOptions(corpus.folder()), sink), sink); },
             [&] {
               CheckRun(sink, corpus.files());
               CheckRecodedInPlace(corpus, "RecodeRun");
@@ -187,7 +192,7 @@ class Benchmark {
            sink = {};
          },
          [&] {
-           RecodeRun(CopyOptions(source.folder(), output), sink);
+           FlushWritten(RecodeRun(CopyOptions(source.folder(), output), sink), sink);
          },
          [&] {
            CheckRun(sink, source.files());

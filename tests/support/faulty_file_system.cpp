@@ -12,6 +12,11 @@ class FaultyOpenFile final : public OpenFile {
 
   std::int64_t LengthWhenOpened() const override { return real_->LengthWhenOpened(); }
 
+  std::error_code CurrentLength(std::int64_t& length) override {
+    if (owner_.Step("CurrentLength")) return owner_.ErrorOf("CurrentLength");
+    return real_->CurrentLength(length);
+  }
+
   std::error_code ReadAt(std::int64_t offset, std::span<std::uint8_t> bytes) override {
     if (owner_.Step("ReadAt")) return owner_.ErrorOf("ReadAt");
     return real_->ReadAt(offset, bytes);
@@ -106,6 +111,10 @@ bool FaultyFileSystem::SameFile(const NativeString& first, const NativeString& s
   return real_.SameFile(first, second);
 }
 
+std::error_code FaultyFileSystem::Identify(const NativeString& path, FileKey& key) {
+  return real_.Identify(path, key);
+}
+
 std::error_code FaultyFileSystem::ListFolders(const fs::path& folder, std::vector<fs::path>& names) {
   if (Step("ListFolders")) return ErrorOf("ListFolders");
   return real_.ListFolders(folder, names);
@@ -125,6 +134,11 @@ std::error_code FaultyFileSystem::OpenForReading(const NativeString& file, std::
 }
 
 bool FaultyFileSystem::Exists(const NativeString& path) { return real_.Exists(path); }
+
+std::error_code FaultyFileSystem::Stamp(const NativeString& file, FileStamp& stamp) {
+  if (Step("Stamp")) return ErrorOf("Stamp");
+  return real_.Stamp(file, stamp);
+}
 
 std::error_code FaultyFileSystem::Flush(const fs::path& folder) {
   if (Step("Flush")) return ErrorOf("Flush");

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "run/flush_written.h"
 #include "run/recode_run.h"
 #include "ui/form/controls.h"
 #include "ui/form/list_rows.h"
@@ -160,7 +161,7 @@ void Form1::Command1Click() {
 
   run_.emplace(static_cast<std::size_t>(listView1_->ItemCount()), clock_);
   session_ = std::make_unique<RunSession>(*this, run_->Feedback(), listView1_);
-  RecodeRun(options, *this);
+  FlushWritten(RecodeRun(options, *this), *this, [this](const auto& flush) { return Flush(flush); });
   listView1_->ShowAddedItems();
   session_.reset();
   const WindowRun::End end = run_->Ended();

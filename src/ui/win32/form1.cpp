@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "run/flush_written.h"
 #include "run/recode_run.h"
 #include "ui/form/list_rows.h"
 #include "ui/form/messages.h"
@@ -379,7 +380,7 @@ void Form1::Option1Click(int index) {
 void Form1::Command1Click() {
   const RecodeOptions options = OptionsFromFields(TextOf(ControlId::Text1), TextOf(ControlId::Text2),
                                                   State(ControlId::Check1), State(ControlId::Check3));
-  RunWith([&] { RecodeRun(options, *this); });
+  RunWith([&] { FlushWritten(RecodeRun(options, *this), *this, [this](const auto& flush) { return Flush(flush); }); });
 }
 
 void Form1::RunWith(const std::function<void()>& run) {
