@@ -31,16 +31,9 @@ std::vector<double> FillList(int rows, bool rowByRow) {
   auto* list = window.findChild<zorvint::ReportList*>(QStringLiteral("ListView1"));
   zorvint::RunSink& sink = window;
 
-<<<<<<< HEAD
-  std::vector<double> perRow;
   zorvint::RunFeedback feedback;
   zorvint::RunSession session(window, feedback);
-  QElapsedTimer sliceTime;
-  sliceTime.start();
-=======
-  zorvint::RunSession session(window);
   zorvint::testing::TenthsClock tenths(rows);
->>>>>>> main
   for (int k = 0; k < rows; ++k) {
     sink.AddRow(NumberedRow(k));
     if (rowByRow) list->ShowAddedItems();
