@@ -72,16 +72,23 @@ class TreeSink final : public RunSink {
   }
 
   const RunCounts& counts() const { return counts_; }
-  bool stopped() const { return stopped_; }
-  void Stop() { stopped_ = true; }
+  // Stopped by the user, or because the output could not be written.
+  bool stopped() const { return stopped_ || outputFailed_; }
+  bool outputFailed() const { return outputFailed_; }
+  // Asked between two files.
+  bool GoOn() {
+    stopped_ = stopped_ || console_.stopRequested();
+    // A report that cannot be written is no use; the run stops as on Ctrl+C.
+    outputFailed_ = outputFailed_ || console_.out.fail();
+    return !stopped();
+  }
 
  private:
   // Returns whether to go on.
   bool FileDone() {
     ++filesDone_;
     progress_.Update(filesDone_, filesInAll_, folderText_);
-    stopped_ = console_.stopRequested();
-    return !stopped_;
+    return GoOn();
   }
 
   // The progress line shares the terminal with the table when both go there.
@@ -96,6 +103,7 @@ class TreeSink final : public RunSink {
   std::size_t filesDone_ = 0;
   std::string folderText_;
   bool stopped_ = false;
+  bool outputFailed_ = false;
   RunCounts counts_;
 };
 
@@ -301,9 +309,7 @@ int RunOverTree(const CliOptions& options, FileSystem& realFileSystem, Console& 
   RunResult written;
   for (std::size_t s = 0; s < runs.size(); ++s) {
     const SourceFolders& source = sources[s];
-    for (std::size_t i = 0; i < source.folders.size(); ++i) {
-      if (console.stopRequested()) sink.Stop();
-      if (sink.stopped()) break;
+    for (std::size_t i = 0; i < source.folders.size() && sink.GoOn(); ++i) {
       const bool nothingChanged = options.dryRun || !written.WroteAnything();
       written.Add(
           RunFolder(options, runs[s], source.folders[i], source.listings[i], fileSystem, sink, nothingChanged,
@@ -318,9 +324,18 @@ int RunOverTree(const CliOptions& options, FileSystem& realFileSystem, Console& 
   report.Summary(counts, options.dryRun, sink.stopped(), createdOutput);
   console.out << std::flush;
   if (written.temporariesRemoved > 0) console.err << TemporariesRemovedText(written.temporariesRemoved) << '\n';
+  // What standard output could not take, standard error is told, with why.
+  if (sink.outputFailed() || console.out.fail()) {
+    const std::error_code error = console.outError();
+    console.err << SummaryText(counts.files, counts.failed, counts.changed, options.dryRun, OutputFailedText(error))
+                << '\n';
+    return error == std::errc::broken_pipe ? kBrokenPipe : kSomeFailed;
+  }
+  const int signal = sink.stopped() ? console.stopSignal() : 0;
   if (!options.json)
-    console.err << SummaryText(counts.files, counts.failed, counts.changed, options.dryRun, sink.stopped()) << '\n';
-  if (sink.stopped()) return kStopped;
+    console.err << SummaryText(counts.files, counts.failed, counts.changed, options.dryRun,
+                               signal ? StopText(signal) : std::string()) << '\n';
+  if (signal) return kSignalExitBase + signal;
   return counts.failed > 0 ? kSomeFailed : kAllDone;
 }
 

@@ -38,6 +38,7 @@ constexpr Reason kReasons[] = {
     {std::errc::invalid_argument, "недопустимое имя файла"},
     {std::errc::not_enough_memory, "не хватает памяти"},
     {std::errc::cross_device_link, "папки на разных дисках"},
+    {std::errc::broken_pipe, "читающая программа закрыла канал"},
 };
 
 }  // namespace
