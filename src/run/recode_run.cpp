@@ -28,11 +28,16 @@ StepFailure Failed(FileFailureKind kind, std::error_code error, std::error_code 
   return FileFailure{kind, {}, error, undoError};
 }
 
-void AssignUpToFirstZero(Text& to, const TagBytes& block, id3v1::Field field) {
+void AssignUpToFirstZero(Text& to, const TagBytes& block, id3v1::Field field, TagEncoding encoding) {
   const auto first = block.begin() + static_cast<std::ptrdiff_t>(field.offset);
   const auto end = std::find(first, first + static_cast<std::ptrdiff_t>(field.width), std::uint8_t{0});
+  if (encoding == TagEncoding::Utf8) {
+    to = DecodeTagText(encoding, std::string_view(reinterpret_cast<const char*>(&*first),
+                                                  static_cast<std::size_t>(end - first)));
+    return;
+  }
   to.resize(static_cast<std::size_t>(end - first));
-  std::transform(first, end, to.begin(), [](std::uint8_t byte) { return DecodeCp1251(byte); });
+  std::transform(first, end, to.begin(), [encoding](std::uint8_t byte) { return DecodeByte(encoding, byte); });
 }
 
 void AssignUpToFirstZero(Text& to, const Text& field) { to.assign(field, 0, field.find(U'\0')); }
@@ -43,10 +48,31 @@ void FillRow(ListRow& row, const TagRecord& tag) {
   AssignUpToFirstZero(row.Album, tag.Album);
 }
 
-void FillRow(ListRow& row, const TagBytes& block) {
-  AssignUpToFirstZero(row.Title, block, id3v1::kTitle);
-  AssignUpToFirstZero(row.Artist, block, id3v1::kArtist);
-  AssignUpToFirstZero(row.Album, block, id3v1::kAlbum);
+void FillRow(ListRow& row, const TagBytes& block, TagEncoding encoding) {
+  AssignUpToFirstZero(row.Title, block, id3v1::kTitle, encoding);
+  AssignUpToFirstZero(row.Artist, block, id3v1::kArtist, encoding);
+  AssignUpToFirstZero(row.Album, block, id3v1::kAlbum, encoding);
+}
+
+// The tag rule on a block as read, in the encoding chosen or, for Auto, the
+// one its bytes look like; the row shows the result read the same way.
+void RecodeBlock(TagBytes& block, TextRules rules, ListRow& row) {
+  const TagEncoding reading = rules.encoding == TagEncoding::Auto ? DetectTagEncoding(block) : rules.encoding;
+  row.Encoding = EncodingOfText(block, reading);
+  row.Cut = RecodeTagBlock(block, {rules.scheme, reading});
+  FillRow(row, block, reading);
+}
+
+// A tag from the file's name, in Windows-1251 as the window writes it. The
+// row shows the built tag's characters, also those that the block can only
+// hold as '?'.
+TagBytes BuiltTag(const Text& sourceName, Scheme scheme, ListRow& row) {
+  const TagRecord built = TagFromFileName(sourceName, row.Cut, scheme);
+  row.Outcome = TagOutcome::Built;
+  FillRow(row, built);
+  const TagBytes block = EncodeTag(built);
+  row.Encoding = EncodingOfText(block, TagEncoding::Cp1251);
+  return block;
 }
 
 // The listing keeps only ordinary files, so a name that now leads nowhere, to
@@ -61,7 +87,8 @@ bool IsGone(const std::error_code& error) {
 // A failed write leaves the file as it was: an overwritten block gets its old
 // bytes back, an appended one is cut off again. wrote tells whether a write
 // was tried at all.
-StepFailure RecodeWorkFile(OpenFile& file, const Text& sourceName, bool tagsFromNames, ListRow& row, bool& wrote) {
+StepFailure RecodeWorkFile(OpenFile& file, const Text& sourceName, bool tagsFromNames, TextRules rules, ListRow& row,
+                           bool& wrote) {
   wrote = false;
   TagBytes block;
   const std::int64_t length = file.LengthWhenOpened();
@@ -70,9 +97,7 @@ StepFailure RecodeWorkFile(OpenFile& file, const Text& sourceName, bool tagsFrom
     if (auto error = ReadTag(file, position, block)) return Failed(FileFailureKind::ReadFailed, error);
     if (HasTagMarker(block)) {
       const TagBytes asRead = block;
-      row.Encoding = EncodingOfText(block, TagEncoding::Cp1251);
-      row.Cut = RecodeTagBlock(block);
-      FillRow(row, block);
+      RecodeBlock(block, rules, row);
       // An unchanged block is not written, so a second run changes nothing,
       // not even a modification time.
       if (block == asRead) {
@@ -87,13 +112,7 @@ StepFailure RecodeWorkFile(OpenFile& file, const Text& sourceName, bool tagsFrom
     }
   }
   if (!tagsFromNames) return std::nullopt;
-  // The row shows the built tag's characters, also those that the block can
-  // only hold as '?'.
-  const TagRecord built = TagFromFileName(sourceName, row.Cut);
-  row.Outcome = TagOutcome::Built;
-  FillRow(row, built);
-  block = EncodeTag(built);
-  row.Encoding = EncodingOfText(block, TagEncoding::Cp1251);
+  block = BuiltTag(sourceName, rules.scheme, row);
   wrote = true;
   if (auto error = WriteTag(file, length + 1, block))
     return Failed(FileFailureKind::WriteFailed, error, file.Truncate(length));
@@ -104,25 +123,19 @@ StepFailure RecodeWorkFile(OpenFile& file, const Text& sourceName, bool tagsFrom
 // the length the file would have. False when the file could not be read.
 // The block is read in one step, marker and all: this runs for every file of
 // a collection that --update finds current.
-bool PreviewTag(OpenFile& file, const Text& sourceName, bool tagsFromNames, ListRow& row, std::int64_t& length) {
+bool PreviewTag(OpenFile& file, const Text& sourceName, bool tagsFromNames, TextRules rules, ListRow& row,
+                std::int64_t& length) {
   length = file.LengthWhenOpened();
   if (HasRoomForTag(length)) {
     TagBytes block;
     if (ReadTag(file, TagPosition(length), block)) return false;
-    MarkerBytes marker;
-    std::copy_n(block.begin(), marker.size(), marker.begin());
-    if (IsTagMarker(marker)) {
-      row.Encoding = EncodingOfText(block, TagEncoding::Cp1251);
-      row.Cut = RecodeTagBlock(block);
-      FillRow(row, block);
+    if (HasTagMarker(block)) {
+      RecodeBlock(block, rules, row);
       return true;
     }
   }
   if (!tagsFromNames) return true;
-  const TagRecord built = TagFromFileName(sourceName, row.Cut);
-  row.Outcome = TagOutcome::Built;
-  row.Encoding = EncodingOfText(EncodeTag(built), TagEncoding::Cp1251);
-  FillRow(row, built);
+  BuiltTag(sourceName, rules.scheme, row);
   length += static_cast<std::int64_t>(kTagBlockSize);
   return true;
 }
@@ -131,8 +144,9 @@ bool PreviewTag(OpenFile& file, const Text& sourceName, bool tagsFromNames, List
 // the new block may not have reached the disk; with nothing written the file
 // is as it was; after a failed step, whatever undoing wrote back may not
 // have reached it either.
-StepFailure RecodeAndClose(OpenFile& file, const Text& sourceName, bool tagsFromNames, ListRow& row, bool& wrote) {
-  StepFailure failure = RecodeWorkFile(file, sourceName, tagsFromNames, row, wrote);
+StepFailure RecodeAndClose(OpenFile& file, const Text& sourceName, bool tagsFromNames, TextRules rules, ListRow& row,
+                           bool& wrote) {
+  StepFailure failure = RecodeWorkFile(file, sourceName, tagsFromNames, rules, row, wrote);
   const std::error_code closeError = file.Close();
   if (!closeError) return failure;
   if (failure) {
@@ -255,7 +269,7 @@ class Run {
     if (auto error = fileSystem_.OpenForUpdate(path, inPlaceFile_))
       return Failed(IsGone(error) ? FileFailureKind::Vanished : FileFailureKind::OpenFailed, error);
     bool wrote = false;
-    StepFailure failure = RecodeAndClose(*inPlaceFile_, sourceName, options_.TagsFromNames, row, wrote);
+    StepFailure failure = RecodeAndClose(*inPlaceFile_, sourceName, options_.TagsFromNames, options_.Text, row, wrote);
     wroteSource_ = wroteSource_ || wrote;
     return failure;
   }
@@ -281,7 +295,7 @@ class Run {
     if (auto error = fileSystem_.CopyToTemporary(sourcePath_, options_.OutputFolder, temporary_, copy))
       return Failed(CopyFailureKind(error), error);
     bool wrote = false;
-    StepFailure failure = RecodeAndClose(*copy, text, options_.TagsFromNames, row, wrote);
+    StepFailure failure = RecodeAndClose(*copy, text, options_.TagsFromNames, options_.Text, row, wrote);
     if (failure) {
       // The temporary copy is removed below, so a failed close means the copy
       // is simply not made, and what its closing left undone does not matter.
@@ -326,7 +340,7 @@ class Run {
     if (fileSystem_.OpenForReading(sourcePath_, file)) return false;
     ListRow preview = row;
     std::int64_t expectedLength = 0;
-    const bool read = PreviewTag(*file, sourceName, options_.TagsFromNames, preview, expectedLength);
+    const bool read = PreviewTag(*file, sourceName, options_.TagsFromNames, options_.Text, preview, expectedLength);
     if (file->Close() || !read || expectedLength != copy.length) return false;
     row = std::move(preview);
     row.Outcome = TagOutcome::Unchanged;
