@@ -37,22 +37,22 @@ std::size_t WholeUtf8(const std::uint8_t* bytes, std::size_t size) {
 }
 
 // Transliterates the first width bytes of the field at offset, cut back to
-// width, or filled up with spaces where it got shorter. The bytes before the
-// first one that changes stay, and a UTF-8 character is never cut: the cut
+// width, or filled up with spaces where it got shorter. A field without a
+// letter stays as it is, and a UTF-8 character is never cut: the cut
 // moves back to where it begins. Returns whether the cut lost text: the
 // characters up to the first code 0, trailing spaces not counted.
 bool RecodeFieldBytes(TagBytes& block, std::size_t offset, std::size_t width, TextRules rules) {
   std::uint8_t* const field = block.data() + offset;
-  const std::size_t first = FirstChangingByte(field, width, rules);
-  if (first == width) return false;
+  if (FirstChangingByte(field, width, rules) == width) return false;
+  // From the field's start, which changes nothing before the first letter,
+  // since the passports' table looks at the character before each letter.
   std::array<std::uint8_t, kTextWidth * kLongestByteReplacement> out;
-  const std::size_t written = TransliterateBytes(field + first, width - first, rules, out.data());
-  std::size_t kept = std::min(written, width - first);
+  const std::size_t written = TransliterateBytes(field, width, rules, out.data());
+  std::size_t kept = std::min(written, width);
   if (rules.encoding == TagEncoding::Utf8) kept = WholeUtf8(out.data(), kept);
-  std::copy_n(out.begin(), kept, field + first);
-  std::fill(field + first + kept, field + width, ' ');
+  std::copy_n(out.begin(), kept, field);
+  std::fill(field + kept, field + width, ' ');
 
-  if (std::find(field, field + first, 0) != field + first) return false;
   std::size_t text = static_cast<std::size_t>(std::find(out.begin(), out.begin() + written, 0) - out.begin());
   while (text > 0 && out[text - 1] == ' ') --text;
   return text > kept;

@@ -365,6 +365,77 @@ TEST_F(CliTest, UpdateCopiesOnlyWhatChanged) {
   for (const auto& file : PathsAndStatus(again.out)) EXPECT_EQ(file.find(" unchanged"), std::string::npos) << file;
 }
 
+// One title, «Кино», in each encoding --encoding knows, and one tag with no
+// byte above 0x7F: what each choice reads, recodes and names.
+TEST_F(CliTest, EachEncodingReadsItsOwnTagsAndNamesWhatItUsed) {
+  const fs::path folder = source / "Кодировки";
+  fs::create_directory(folder);
+  WriteFile(folder / "1 cp1251.mp3", Concat(AudioBytes(10), TagBlock("\xCA\xE8\xED\xEE")));
+  WriteFile(folder / "2 koi8.mp3", Concat(AudioBytes(10), TagBlock("\xEB\xC9\xCE\xCF")));
+  WriteFile(folder / "3 cp866.mp3", Concat(AudioBytes(10), TagBlock("\x8A\xA8\xAD\xAE")));
+  WriteFile(folder / "4 utf8.mp3", Concat(AudioBytes(10), TagBlock("\xD0\x9A\xD0\xB8\xD0\xBD\xD0\xBE")));
+  WriteFile(folder / "5 ascii.mp3", Concat(AudioBytes(10), TagBlock("Kino")));
+  struct Case {
+    const char* encoding;
+    std::vector<std::string> titles;     // by file, in order; "" not looked at
+    std::vector<std::string> encodings;  // "encoding" by file
+  };
+  const Case kCases[] = {
+      // KOI8-R read as Windows-1251, as the window reads it.
+      {"cp1251", {"Kino", "l'OP", "", "", "Kino"}, {"cp1251", "cp1251", "cp1251", "cp1251", "ascii"}},
+      {"koi8-r", {"'XMN", "Kino"}, {"koi8-r", "koi8-r", "koi8-r", "koi8-r", "ascii"}},
+      {"cp866", {"", "", "Kino"}, {"cp866", "cp866", "cp866", "cp866", "ascii"}},
+      {"utf-8", {"", "", "", "Kino"}, {"utf-8", "utf-8", "utf-8", "utf-8", "ascii"}},
+      {"auto", {"Kino", "Kino", "Kino", "Kino", "Kino"}, {"cp1251", "koi8-r", "cp866", "utf-8", "ascii"}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.encoding);
+    const std::vector<std::string> arguments = {Utf8(folder), "-j", "--encoding", c.encoding, "-o", Output()};
+    std::vector<std::string> dryArguments = arguments;
+    dryArguments.push_back("-n");
+    const Result dry = RunCli(dryArguments);
+    const Result real = RunCli(arguments);
+    EXPECT_EQ(real.exitCode, 0) << real.err;
+    const auto lines = Lines(real.out);
+    ASSERT_EQ(lines.size(), 6u) << real.out;
+    for (std::size_t i = 0; i < 5; ++i) {
+      if (i < c.titles.size() && !c.titles[i].empty()) {
+        EXPECT_EQ(Member(lines[i], "title"), c.titles[i]) << lines[i];
+      }
+      EXPECT_EQ(Member(lines[i], "encoding"), c.encodings[i]) << lines[i];
+      EXPECT_EQ(Member(Lines(dry.out)[i], "encoding"), c.encodings[i]) << "the dry run tells it before";
+    }
+  }
+  // What auto wrote: ASCII in every copy; UTF-8's two bytes a letter leave
+  // room, filled up with spaces.
+  for (const char* name : {"1 cp1251.mp3", "2 koi8.mp3", "3 cp866.mp3"})
+    EXPECT_EQ(ReadFile(output / name), Concat(AudioBytes(10), TagBlock("Kino"))) << name;
+  EXPECT_EQ(ReadFile(output / "4 utf8.mp3"),
+            Concat(AudioBytes(10), TagBlock("Kino" + std::string(22, '\0') + "    ")));
+}
+
+// The passports' table for the names of files and folders, the tags read and
+// the tags built; the window's table stays the default.
+TEST_F(CliTest, ThePassportsTableForNamesAndTags) {
+  fs::create_directory(source / "Жара");
+  WriteFile(source / "Жара/ЮЛЯ - Щука.mp3", Concat(AudioBytes(10), TagBlock("\xDE\xEB\xFF", "\xC6\xC0\xD0\xC0")));
+
+  const Result icao = RunCli({Source(), "-r", "-j", "--scheme", "icao", "-o", Output()});
+
+  EXPECT_EQ(icao.exitCode, 0) << icao.err;
+  EXPECT_EQ(FolderNames(output.path()), (std::vector<std::string>{"Albom", "Bez tega.mp3", "Veter - Pesnia.mp3", "Zhara"}));
+  EXPECT_EQ(FolderNames(output / "Zhara"), (std::vector<std::string>{"IULIA - Shchuka.mp3"}));
+  EXPECT_EQ(ReadFile(output / "Zhara" / "IULIA - Shchuka.mp3"), Concat(AudioBytes(10), TagBlock("Iulia", "ZHARA")));
+  EXPECT_TRUE(fs::exists(output / "Albom" / "Disk 2" / "Noch.mp3"));
+  const auto lines = Lines(icao.out);
+  ASSERT_EQ(lines.size(), 6u) << icao.out;
+  EXPECT_EQ(Member(lines[3], "title"), "Noch");   // built from «Ночь.mp3»
+  EXPECT_EQ(Member(lines[4], "name"), "IULIA - Shchuka.mp3");
+
+  const Result window = RunCli({Utf8(source / "Жара"), "-j", "-n"});
+  EXPECT_EQ(Member(Lines(window.out)[0], "title"), "Ulya");
+}
+
 TEST_F(CliTest, TheTableShowsTheRowsTheCutFieldsAndWhyAFileFailed) {
   // The copy folder for «Альбом» is there, but a folder lies where the copy
   // of «Щука.mp3» would go.
