@@ -170,6 +170,7 @@ FileFailureKind KindOfFailing(const Scenario& scenario, const CleanRun& clean, s
   static const std::map<std::string, FileFailureKind> kKinds = {
       {"OpenForUpdate", FileFailureKind::OpenFailed}, {"CopyToTemporary", FileFailureKind::CopyFailed},
       {"ReadAt", FileFailureKind::ReadFailed},        {"WriteAt", FileFailureKind::WriteFailed},
+      {"CurrentLength", FileFailureKind::ReadFailed},
       {"Replace", FileFailureKind::CopyFailed},
   };
   const auto kind = kKinds.find(operation);
@@ -395,7 +396,7 @@ TEST(RunFaults, AFailedCloseIsToldWithWhatCameBeforeIt) {
 
 // On a stick that folds case but gives each spelling an identity of its own,
 // «Гара.mp3»'s copy «Gara.mp3» would land on «GARA.mp3». Into the source
-// folder, a copy replaces only a copy this run made.
+// folder, a copy never replaces a source file.
 TEST(RunFaults, ACopyIntoTheSourceFolderNeverReplacesAnotherSpellingOfASourceFile) {
   TempFolder folder;
   const Bytes latin = Concat(AudioBytes(300), TagBlock("GARA"));
@@ -419,13 +420,13 @@ TEST(RunFaults, ACopyIntoTheSourceFolderNeverReplacesAnotherSpellingOfASourceFil
   EXPECT_EQ(sink.fileFailures[0].name, U"Гара.mp3");
   EXPECT_EQ(sink.rowNames(), std::vector<std::string>{"GARA.mp3"});
 
-  // Two sources whose names transliterate alike still give one copy, the
-  // later one, when the copy is the run's own.
+  // Two sources whose names transliterate alike give two copies.
   RecordingSink again;
   RecodeRun({other.path(), other.path(), true, true}, again, folding);
   EXPECT_TRUE(again.fileFailures.empty());
-  EXPECT_EQ(again.rowNames(), (std::vector<std::string>{"Gara.mp3", "Gara.mp3"}));
-  EXPECT_EQ(ReadFile(other / "Gara.mp3"), Concat(AudioBytes(100), TagBlock("Gara")));
+  EXPECT_EQ(again.rowNames(), (std::vector<std::string>{"Gara.mp3", "Gara (2).mp3"}));
+  EXPECT_EQ(ReadFile(other / "Gara.mp3"), Concat(AudioBytes(200), TagBlock("Gara")));
+  EXPECT_EQ(ReadFile(other / "Gara (2).mp3"), Concat(AudioBytes(100), TagBlock("Gara")));
 }
 
 // A temporary copy that someone else removed already is no leftover.

@@ -137,15 +137,17 @@ TEST_F(RecodeRunTest, ShortFilesHaveNoTagAndGetOneAppended) {
   EXPECT_TRUE(sink.fileFailures.empty());
 }
 
-TEST_F(RecodeRunTest, NamesThatTransliterateAlikeGiveOneCopyOfTheLaterFile) {
+// More cases of like names: run_hostile_test.cpp.
+TEST_F(RecodeRunTest, NamesThatTransliterateAlikeGiveACopyEach) {
   WriteFile(source / kGara, Concat(AudioBytes(10), TagBlock("first")));
   WriteFile(source / kZhara, Concat(AudioBytes(20), TagBlock("second")));
 
   Run(CopyOptions());
 
-  EXPECT_EQ(sink.rowNames(), (std::vector<std::string>{"Gara.mp3", "Gara.mp3"}));
-  EXPECT_EQ(FolderNames(output.path()), std::vector<std::string>{"Gara.mp3"});
-  EXPECT_EQ(ReadFile(output / "Gara.mp3"), Concat(AudioBytes(20), TagBlock("second")));
+  EXPECT_EQ(sink.rowNames(), (std::vector<std::string>{"Gara.mp3", "Gara (2).mp3"}));
+  EXPECT_EQ(FolderNames(output.path()), (std::vector<std::string>{"Gara (2).mp3", "Gara.mp3"}));
+  EXPECT_EQ(ReadFile(output / "Gara.mp3"), Concat(AudioBytes(10), TagBlock("first")));
+  EXPECT_EQ(ReadFile(output / "Gara (2).mp3"), Concat(AudioBytes(20), TagBlock("second")));
 }
 
 TEST_F(RecodeRunTest, ASecondRunChangesNothing) {
@@ -189,8 +191,11 @@ TEST_F(RecodeRunTest, OnlyOrdinaryMp3FilesInCaseInsensitiveOrder) {
 
   Run({source.path(), {}, false, false});
 
-  EXPECT_EQ(sink.rowNames(), (std::vector<std::string>{"A.MP3", "b.mp3", "c.Mp3", "link.mp3"}));
-  EXPECT_TRUE(sink.fileFailures.empty());
+  // A link to a file is listed, but in place nothing is written through it.
+  EXPECT_EQ(sink.rowNames(), (std::vector<std::string>{"A.MP3", "b.mp3", "c.Mp3"}));
+  ASSERT_EQ(sink.fileFailures.size(), 1u);
+  EXPECT_EQ(sink.fileFailures[0].name, U"link.mp3");
+  EXPECT_EQ(sink.fileFailures[0].kind, FileFailureKind::IsLink);
 }
 #endif
 
@@ -449,12 +454,13 @@ TEST_F(RecodeRunTest, EachFileTakesOnlyTheOperationsItNeeds) {
     bool copy;
     Operations operations;
   } cases[] = {
-      {"tag recoded", Concat(AudioBytes(300), TagBlock("\xC0")), false, {"OpenForUpdate", "ReadAt", "WriteAt", "Close"}},
+      {"tag recoded", Concat(AudioBytes(300), TagBlock("\xC0")), false,
+       {"OpenForUpdate", "ReadAt", "CurrentLength", "WriteAt", "Close"}},
       {"tag unchanged", Concat(AudioBytes(300), TagBlock("A")), false, {"OpenForUpdate", "ReadAt", "Close"}},
-      {"no tag", AudioBytes(300), false, {"OpenForUpdate", "ReadAt", "WriteAt", "Close"}},
-      {"shorter than a block", AudioBytes(20), false, {"OpenForUpdate", "WriteAt", "Close"}},
+      {"no tag", AudioBytes(300), false, {"OpenForUpdate", "ReadAt", "CurrentLength", "WriteAt", "Close"}},
+      {"shorter than a block", AudioBytes(20), false, {"OpenForUpdate", "CurrentLength", "WriteAt", "Close"}},
       {"copied", Concat(AudioBytes(300), TagBlock("\xC0")), true,
-       {"CopyToTemporary", "ReadAt", "WriteAt", "Close", "Replace"}},
+       {"CopyToTemporary", "ReadAt", "CurrentLength", "WriteAt", "Close", "Replace"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -1,5 +1,7 @@
 #include "cli/cli_messages.h"
 
+#include <csignal>
+
 #include "ui/form/messages.h"
 
 namespace zorvint {
@@ -113,12 +115,26 @@ std::string TemporariesRemovedText(std::size_t count) {
 std::string NoRussianLettersText() { return "нет русских букв"; }
 std::string CopyUpToDateText() { return "копия уже есть"; }
 
-std::string SummaryText(std::size_t files, std::size_t failed, std::size_t changed, bool dryRun, bool stopped) {
+std::string SummaryText(std::size_t files, std::size_t failed, std::size_t changed, bool dryRun,
+                        const std::string& stop) {
   std::string text = dryRun ? "Пробный прогон, ничего не изменено. Файлов: " : "Файлов: ";
   text += std::to_string(files) + (dryRun ? ", изменилось бы: " : ", изменено: ") + std::to_string(changed) +
           ", не удалось: " + std::to_string(failed) + ".";
-  if (stopped) text += " Остановлено по Ctrl+C.";
+  if (!stop.empty()) text += " " + stop;
   return text;
+}
+
+std::string StopText(int signal) {
+  if (signal == SIGINT) return "Остановлено по Ctrl+C.";
+  if (signal == SIGTERM) return "Остановлено сигналом SIGTERM.";
+#ifdef SIGHUP
+  if (signal == SIGHUP) return "Остановлено сигналом SIGHUP.";
+#endif
+  return "Остановлено сигналом " + std::to_string(signal) + ".";
+}
+
+std::string OutputFailedText(const std::error_code& error) {
+  return "Остановлено: не удалось записать вывод (" + ReasonText(error) + ").";
 }
 
 }  // namespace zorvint

@@ -71,6 +71,13 @@ std::string TemporariesRemovedText(std::size_t count);
 std::string NoRussianLettersText();
 std::string CopyUpToDateText();
 
-std::string SummaryText(std::size_t files, std::size_t failed, std::size_t changed, bool dryRun, bool stopped);
+// stop: empty, or why the run stopped before its end (StopText,
+// OutputFailedText).
+std::string SummaryText(std::size_t files, std::size_t failed, std::size_t changed, bool dryRun,
+                        const std::string& stop = {});
+// A run stopped by a signal (Ctrl+C is SIGINT).
+std::string StopText(int signal);
+// A run stopped because its output could not be written.
+std::string OutputFailedText(const std::error_code& error);
 
 }  // namespace zorvint

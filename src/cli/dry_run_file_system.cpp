@@ -19,6 +19,7 @@ class ReadOnlyFile final : public OpenFile {
   }
   std::error_code WriteAt(std::int64_t, std::span<const std::uint8_t>) override { return {}; }
   std::int64_t LengthWhenOpened() const override { return real_->LengthWhenOpened(); }
+  std::error_code CurrentLength(std::int64_t& length) override { return real_->CurrentLength(length); }
   std::error_code Truncate(std::int64_t) override { return {}; }
   std::error_code Close() override { return real_->Close(); }
 
@@ -73,6 +74,10 @@ std::error_code DryRunFileSystem::Remove(const NativeString&) { return {}; }
 
 bool DryRunFileSystem::SameFile(const NativeString& first, const NativeString& second) {
   return real_.SameFile(first, second);
+}
+
+std::error_code DryRunFileSystem::Identify(const NativeString& path, FileKey& key) {
+  return real_.Identify(path, key);
 }
 
 bool DryRunFileSystem::Exists(const NativeString& path) { return IsCreated(path) || real_.Exists(path); }

@@ -26,6 +26,7 @@ class DryRunFileSystem final : public FileSystem {
   std::error_code Replace(const NativeString& from, const NativeString& to) override;
   std::error_code Remove(const NativeString& file) override;
   bool SameFile(const NativeString& first, const NativeString& second) override;
+  std::error_code Identify(const NativeString& path, FileKey& key) override;
   bool Exists(const NativeString& path) override;
   std::error_code Stamp(const NativeString& file, FileStamp& stamp) override;
   std::error_code Flush(const std::filesystem::path& folder) override;

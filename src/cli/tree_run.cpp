@@ -1,6 +1,8 @@
 #include "cli/tree_run.h"
 
 #include <functional>
+#include <map>
+#include <set>
 #include <utility>
 #include <string>
 #include <vector>
@@ -70,16 +72,23 @@ class TreeSink final : public RunSink {
   }
 
   const RunCounts& counts() const { return counts_; }
-  bool stopped() const { return stopped_; }
-  void Stop() { stopped_ = true; }
+  // Stopped by the user, or because the output could not be written.
+  bool stopped() const { return stopped_ || outputFailed_; }
+  bool outputFailed() const { return outputFailed_; }
+  // Asked between two files.
+  bool GoOn() {
+    stopped_ = stopped_ || console_.stopRequested();
+    // A report that cannot be written is no use; the run stops as on Ctrl+C.
+    outputFailed_ = outputFailed_ || console_.out.fail();
+    return !stopped();
+  }
 
  private:
   // Returns whether to go on.
   bool FileDone() {
     ++filesDone_;
     progress_.Update(filesDone_, filesInAll_, folderText_);
-    stopped_ = console_.stopRequested();
-    return !stopped_;
+    return GoOn();
   }
 
   // The progress line shares the terminal with the table when both go there.
@@ -94,6 +103,7 @@ class TreeSink final : public RunSink {
   std::size_t filesDone_ = 0;
   std::string folderText_;
   bool stopped_ = false;
+  bool outputFailed_ = false;
   RunCounts counts_;
 };
 
@@ -168,6 +178,24 @@ std::error_code CheckSources(const CliOptions& options, FileSystem& fileSystem, 
   return {};
 }
 
+// What the folders' runs share: the keys of every folder the walk reads, so
+// that an output folder that is one of them (--copy-to SOURCE, or a link
+// below OUTPUT that leads into the tree) is known to hold source files; and
+// per output folder the names given to copies there, since two source
+// folders whose names transliterate alike share one output folder.
+struct TreeState {
+  std::set<FileKey> sourceFolders;
+  std::map<std::string, GivenNames> givenNames;
+};
+
+// Output folders are told apart by their paths with case folded, as the
+// file system of a stick tells its names apart.
+GivenNames& GivenNamesOf(TreeState& state, const fs::path& outputFolder) {
+  std::string key;
+  AppendFoldedName(outputFolder.native(), key);
+  return state.givenNames[key];
+}
+
 // A top-level OUTPUT that is missing is made, as "cp -r" makes it: only the
 // last component, whose parent must be there.
 std::error_code CheckOutput(const CliOptions& options, FileSystem& fileSystem, Console& console, bool& created) {
@@ -192,7 +220,8 @@ std::error_code CheckOutput(const CliOptions& options, FileSystem& fileSystem, C
 
 // The copy folders are made by the run, only when a copy goes into them.
 RunResult RunFolder(const CliOptions& options, const SourceRun& run, const TreeFolder& folder,
-                    const FolderFiles& files, FileSystem& fileSystem, TreeSink& sink, bool nothingChanged) {
+                    const FolderFiles& files, FileSystem& fileSystem, TreeSink& sink, bool nothingChanged,
+                    TreeState& state) {
   sink.BeginFolder(run.name, folder.relative);
   const fs::path source = BelowFolder(run.folder, folder.relative);
   for (const std::error_code& error : {folder.listError, files.error}) {
@@ -209,7 +238,12 @@ RunResult RunFolder(const CliOptions& options, const SourceRun& run, const TreeF
     const fs::path copyRelative = run.name.empty() ? folder.relative : run.name / folder.relative;
     recode.OutputFolder = CopyFolder(*options.copyTo, copyRelative, options.text.scheme, recode.OutputFoldersToMake);
   }
-  return RecodeListedFiles(recode, files.names, sink, fileSystem);
+  if (!options.copyTo) return RecodeListedFiles(recode, files.names, sink, fileSystem);
+  // A folder still to be made is no source folder.
+  FileKey output;
+  recode.OutputHoldsSources =
+      !fileSystem.Identify(recode.OutputFolder.native(), output) && state.sourceFolders.contains(output);
+  return RecodeListedFiles(recode, files.names, sink, fileSystem, GivenNamesOf(state, recode.OutputFolder));
 }
 
 // A SOURCE's folders, each listed once for the count and the run.
@@ -236,6 +270,20 @@ SourceFolders ListSource(const CliOptions& options, const SourceRun& run, FileSy
   return source;
 }
 
+TreeState StateOfTree(FileSystem& fileSystem, const CliOptions& options, const std::vector<SourceRun>& runs,
+                      const std::vector<SourceFolders>& sources) {
+  TreeState state;
+  if (!options.copyTo) return state;
+  for (std::size_t s = 0; s < runs.size(); ++s) {
+    for (const TreeFolder& folder : sources[s].folders) {
+      FileKey key;
+      if (!fileSystem.Identify(BelowFolder(runs[s].folder, folder.relative).native(), key))
+        state.sourceFolders.insert(key);
+    }
+  }
+  return state;
+}
+
 }  // namespace
 
 int RunOverTree(const CliOptions& options, FileSystem& realFileSystem, Console& console) {
@@ -256,16 +304,16 @@ int RunOverTree(const CliOptions& options, FileSystem& realFileSystem, Console& 
   ReportWriter report(console.out, {options.json, options.quiet, options.verbose});
   TreeSink sink(report, progress, console, filesInAll);
 
+  TreeState state = StateOfTree(fileSystem, options, runs, sources);
   report.Header();
   RunResult written;
   for (std::size_t s = 0; s < runs.size(); ++s) {
     const SourceFolders& source = sources[s];
-    for (std::size_t i = 0; i < source.folders.size(); ++i) {
-      if (console.stopRequested()) sink.Stop();
-      if (sink.stopped()) break;
+    for (std::size_t i = 0; i < source.folders.size() && sink.GoOn(); ++i) {
       const bool nothingChanged = options.dryRun || !written.WroteAnything();
       written.Add(
-          RunFolder(options, runs[s], source.folders[i], source.listings[i], fileSystem, sink, nothingChanged));
+          RunFolder(options, runs[s], source.folders[i], source.listings[i], fileSystem, sink, nothingChanged,
+                            state));
     }
   }
   sink.BeginFolder({});
@@ -276,9 +324,18 @@ int RunOverTree(const CliOptions& options, FileSystem& realFileSystem, Console& 
   report.Summary(counts, options.dryRun, sink.stopped(), createdOutput);
   console.out << std::flush;
   if (written.temporariesRemoved > 0) console.err << TemporariesRemovedText(written.temporariesRemoved) << '\n';
+  // What standard output could not take, standard error is told, with why.
+  if (sink.outputFailed() || console.out.fail()) {
+    const std::error_code error = console.outError();
+    console.err << SummaryText(counts.files, counts.failed, counts.changed, options.dryRun, OutputFailedText(error))
+                << '\n';
+    return error == std::errc::broken_pipe ? kBrokenPipe : kSomeFailed;
+  }
+  const int signal = sink.stopped() ? console.stopSignal() : 0;
   if (!options.json)
-    console.err << SummaryText(counts.files, counts.failed, counts.changed, options.dryRun, sink.stopped()) << '\n';
-  if (sink.stopped()) return kStopped;
+    console.err << SummaryText(counts.files, counts.failed, counts.changed, options.dryRun,
+                               signal ? StopText(signal) : std::string()) << '\n';
+  if (signal) return kSignalExitBase + signal;
   return counts.failed > 0 ? kSomeFailed : kAllDone;
 }
 

@@ -3,6 +3,8 @@
 // The file layer: the few file-system operations a run needs, behind one
 // interface so that a test can wrap them and make any of them fail.
 
+#include <array>
+#include <compare>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -23,8 +25,19 @@ class OpenFile : public BlockFile {
   // The file's length in bytes when it was opened (or, for a copy, when the
   // copy was complete).
   virtual std::int64_t LengthWhenOpened() const = 0;
+  // The file's length now, as the file system tells it: a file that others
+  // still write to is not the one whose block was read.
+  virtual std::error_code CurrentLength(std::int64_t& length) = 0;
   virtual std::error_code Truncate(std::int64_t length) = 0;
   virtual std::error_code Close() = 0;
+};
+
+// What tells a file or folder from every other on the machine: its device
+// (or volume) and its number there.
+struct FileKey {
+  std::uint64_t device = 0;
+  std::array<std::uint8_t, 16> number{};
+  friend auto operator<=>(const FileKey&, const FileKey&) = default;
 };
 
 // What --update compares: a file's length, and when its contents last
@@ -45,14 +58,18 @@ class FileSystem {
   // The names of the folder's ordinary files, in no particular order.
   // Folders, hidden files and special files are left out.
   virtual std::error_code ListFiles(const std::filesystem::path& folder, NameList& names) = 0;
-  // Opens an existing ordinary file; never creates or truncates it. The path
+  // Opens an existing ordinary file; never creates or truncates it, and never
+  // opens a symbolic link (FileError::IsLink), wherever it leads. The path
   // is the run's own buffer, reused from file to file; likewise a file that
   // this layer opened before and that is closed now may come back in opened
   // to be reused, so that a run allocates no file object per file.
   virtual std::error_code OpenForUpdate(const NativeString& file, std::unique_ptr<OpenFile>& opened) = 0;
-  // Copies source into a new file of a temporary name inside folder and
-  // leaves that file open. On failure nothing of the copy remains. Closing
-  // the copy gives it the source's modification time, as "cp -p" does.
+  // Copies source (a link is read through) into a new file of a temporary
+  // name inside folder and leaves that file open. The copy's permissions are
+  // at most the source's. A source whose length changed while it was copied
+  // fails with FileError::LengthChanged. On failure nothing of the copy
+  // remains. Closing the copy gives it the source's modification time, as
+  // "cp -p" does.
   virtual std::error_code CopyToTemporary(const NativeString& source, const std::filesystem::path& folder,
                                           NativeString& temporary, std::unique_ptr<OpenFile>& opened) = 0;
   // Renames from to to, replacing a file of that name in one step.
@@ -60,6 +77,8 @@ class FileSystem {
   virtual std::error_code Remove(const NativeString& file) = 0;
   // Whether both paths exist and name the same file or folder.
   virtual bool SameFile(const NativeString& first, const NativeString& second) = 0;
+  // The key of what the path leads to, links followed.
+  virtual std::error_code Identify(const NativeString& path, FileKey& key) = 0;
 
   // For a walk over a tree of folders.
   // The names of the folder's subfolders, in no particular order. Hidden

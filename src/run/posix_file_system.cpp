@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <climits>
 #include <string>
 #include <string_view>
@@ -76,6 +77,13 @@ class PosixOpenFile final : public OpenFile {
   }
 
   std::int64_t LengthWhenOpened() const override { return length_; }
+
+  std::error_code CurrentLength(std::int64_t& length) override {
+    struct stat status {};
+    if (::fstat(descriptor_, &status) != 0) return LastError();
+    length = static_cast<std::int64_t>(status.st_size);
+    return {};
+  }
 
   std::error_code ReadAt(std::int64_t offset, std::span<std::uint8_t> bytes) override {
     std::size_t done = 0;
@@ -227,10 +235,20 @@ class PosixFileSystem final : public FileSystem {
     });
   }
 
+  // A link is never followed for writing: from a folder that others can
+  // write to, it could lead to any file the run's user may change. One that
+  // leads to no ordinary file fails as that file would.
   std::error_code OpenForUpdate(const NativeString& file, std::unique_ptr<OpenFile>& opened) override {
     int descriptor = -1;
     struct stat status {};
-    if (auto error = OpenRegular(file.c_str(), O_RDWR, descriptor, status)) return error;
+    if (auto error = OpenRegular(file.c_str(), O_RDWR | O_NOFOLLOW, descriptor, status)) {
+      struct stat entry {};
+      if (error != std::errc::too_many_symbolic_link_levels || ::lstat(file.c_str(), &entry) != 0 ||
+          !S_ISLNK(entry.st_mode))
+        return error;
+      if (::stat(file.c_str(), &entry) != 0) return LastError();
+      return S_ISREG(entry.st_mode) ? std::error_code(FileError::IsLink) : std::error_code(FileError::NotRegularFile);
+    }
     const auto length = static_cast<std::int64_t>(status.st_size);
     if (auto* earlier = dynamic_cast<PosixOpenFile*>(opened.get()))
       earlier->Reopen(descriptor, length);
@@ -245,12 +263,17 @@ class PosixFileSystem final : public FileSystem {
     struct stat status {};
     if (auto error = OpenRegular(source.c_str(), O_RDONLY, from, status)) return error;
     int to = -1;
-    if (auto error = CreateTemporary(folder, temporary, to)) {
+    // The copy may be read by no one who could not read the source; the
+    // umask narrows it further, as for any new file.
+    if (auto error = CreateTemporary(folder, status.st_mode & 0777, temporary, to)) {
       ::close(from);
       return error;
     }
     std::int64_t copied = 0;
     auto error = CopyContents(from, to, static_cast<std::int64_t>(status.st_size), copied);
+    struct stat after {};
+    if (!error && ::fstat(from, &after) != 0) error = LastError();
+    if (!error && (copied != status.st_size || after.st_size != status.st_size)) error = FileError::LengthChanged;
     ::close(from);
     if (error) {
       ::close(to);
@@ -275,6 +298,16 @@ class PosixFileSystem final : public FileSystem {
     struct stat a {}, b {};
     return ::stat(first.c_str(), &a) == 0 && ::stat(second.c_str(), &b) == 0 && a.st_dev == b.st_dev &&
            a.st_ino == b.st_ino;
+  }
+
+  std::error_code Identify(const NativeString& path, FileKey& key) override {
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0) return LastError();
+    key = {};
+    key.device = static_cast<std::uint64_t>(status.st_dev);
+    static_assert(sizeof status.st_ino <= sizeof key.number);
+    std::memcpy(key.number.data(), &status.st_ino, sizeof status.st_ino);
+    return {};
   }
 
   // A link to a folder is DT_LNK, so the walk never follows one.
@@ -354,9 +387,14 @@ class PosixFileSystem final : public FileSystem {
 
   // As the system itself decides for this process: by the effective ids, so
   // that a run as root is told what root may do.
+  // A link to a file fails as OpenForUpdate fails it; a link to a folder is
+  // the folder that files are made in.
   std::error_code CheckWriteAccess(const NativeString& path) override {
     struct stat status {};
     if (::stat(path.c_str(), &status) != 0) return LastError();
+    struct stat entry {};
+    if (S_ISREG(status.st_mode) && ::lstat(path.c_str(), &entry) == 0 && S_ISLNK(entry.st_mode))
+      return FileError::IsLink;
     const int wanted = S_ISDIR(status.st_mode) ? W_OK | X_OK : W_OK;
     if (::faccessat(AT_FDCWD, path.c_str(), wanted, AT_EACCESS) != 0) return LastError();
     return {};
@@ -398,11 +436,11 @@ class PosixFileSystem final : public FileSystem {
 
   // Hidden by its leading dot, so that no listing of the folder takes it for
   // one of the user's files.
-  std::error_code CreateTemporary(const fs::path& folder, NativeString& temporary, int& descriptor) {
+  std::error_code CreateTemporary(const fs::path& folder, mode_t mode, NativeString& temporary, int& descriptor) {
     for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
       JoinPath(folder.native(),
                ".zorvint-" + std::to_string(::getpid()) + "-" + std::to_string(nextTemporary_++) + ".part", temporary);
-      descriptor = ::open(temporary.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+      descriptor = ::open(temporary.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, mode);
       // Held while the copy is open, so that no other run takes it for a
       // leftover; a file system without locks still has the process id.
       if (descriptor >= 0) {

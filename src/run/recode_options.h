@@ -17,6 +17,11 @@ struct RecodeOptions {
   bool RecodeNames = false;
   // A file without a tag gets one built from its name.
   bool TagsFromNames = false;
+  // Copy mode into a folder that is read as a source too (by a walk over a
+  // tree that holds OutputFolder): its files are sources, which no copy
+  // replaces. The output folder that is SourceFolder itself is known as such
+  // without this.
+  bool OutputHoldsSources = false;
   // When not empty, the one name of SourceFolder that takes part: a file
   // named on a command line.
   std::filesystem::path OnlyFile = {};

@@ -8,6 +8,7 @@
 
 #include "run/file_errors.h"
 #include "run/mp3_listing.h"
+#include "run/planned_copy.h"
 #include "tag/tag_block.h"
 #include "tag/tag_rules.h"
 #include "translit/encoding.h"
@@ -83,6 +84,22 @@ bool IsGone(const std::error_code& error) {
          error == FileError::NotRegularFile;
 }
 
+// Right before a write: a file whose length changed since its block was read
+// is being written by someone else (a download still running), and a block
+// written now would land in the middle of their data.
+StepFailure CheckLengthKept(OpenFile& file, std::int64_t length) {
+  std::int64_t now = 0;
+  if (auto error = file.CurrentLength(now)) return Failed(FileFailureKind::ReadFailed, error);
+  if (now != length) return Failed(FileFailureKind::Changing, FileError::LengthChanged);
+  return std::nullopt;
+}
+
+// A read that ends early met a file that is shorter now than it was when it
+// was opened: someone is cutting or rewriting it.
+StepFailure ReadFailed(std::error_code error) {
+  return Failed(error == FileError::UnexpectedEnd ? FileFailureKind::Changing : FileFailureKind::ReadFailed, error);
+}
+
 // Reads the work file's block, applies the tag rule and writes the result.
 // A failed write leaves the file as it was: an overwritten block gets its old
 // bytes back, an appended one is cut off again. wrote tells whether a write
@@ -94,7 +111,7 @@ StepFailure RecodeWorkFile(OpenFile& file, const Text& sourceName, bool tagsFrom
   const std::int64_t length = file.LengthWhenOpened();
   if (HasRoomForTag(length)) {
     const std::int64_t position = TagPosition(length);
-    if (auto error = ReadTag(file, position, block)) return Failed(FileFailureKind::ReadFailed, error);
+    if (auto error = ReadTag(file, position, block)) return ReadFailed(error);
     if (HasTagMarker(block)) {
       const TagBytes asRead = block;
       RecodeBlock(block, rules, row);
@@ -105,6 +122,7 @@ StepFailure RecodeWorkFile(OpenFile& file, const Text& sourceName, bool tagsFrom
         return std::nullopt;
       }
       row.Outcome = TagOutcome::Recoded;
+      if (auto failure = CheckLengthKept(file, length)) return failure;
       wrote = true;
       if (auto error = WriteTag(file, position, block))
         return Failed(FileFailureKind::WriteFailed, error, WriteTag(file, position, asRead));
@@ -113,6 +131,7 @@ StepFailure RecodeWorkFile(OpenFile& file, const Text& sourceName, bool tagsFrom
   }
   if (!tagsFromNames) return std::nullopt;
   block = BuiltTag(sourceName, rules.scheme, row);
+  if (auto failure = CheckLengthKept(file, length)) return failure;
   wrote = true;
   if (auto error = WriteTag(file, length + 1, block))
     return Failed(FileFailureKind::WriteFailed, error, file.Truncate(length));
@@ -158,8 +177,8 @@ StepFailure RecodeAndClose(OpenFile& file, const Text& sourceName, bool tagsFrom
 
 class Run {
  public:
-  Run(const RecodeOptions& options, RunSink& sink, FileSystem& fileSystem)
-      : options_(options), sink_(sink), fileSystem_(fileSystem) {}
+  Run(const RecodeOptions& options, RunSink& sink, FileSystem& fileSystem, GivenNames& givenNames)
+      : options_(options), sink_(sink), fileSystem_(fileSystem), givenNames_(givenNames) {}
 
   RunResult Execute() {
     if (!CheckFolders()) return {};
@@ -176,6 +195,7 @@ class Run {
     if (!options_.OnlyFile.empty())
       std::erase_if(files, [&](std::size_t file) { return names[file] != options_.OnlyFile.native(); });
     intoSourceFolder_ = options_.RecodeNames && fileSystem_.SameFile(options_.SourceFolder, options_.OutputFolder);
+    outputHoldsSources_ = intoSourceFolder_ || (options_.RecodeNames && options_.OutputHoldsSources);
     outputReady_ = !options_.RecodeNames;
 
     for (std::size_t done = 0; done < files.size();) {
@@ -266,8 +286,10 @@ class Run {
   }
 
   StepFailure RecodeInPlace(const NativeString& path, const Text& sourceName, ListRow& row) {
-    if (auto error = fileSystem_.OpenForUpdate(path, inPlaceFile_))
+    if (auto error = fileSystem_.OpenForUpdate(path, inPlaceFile_)) {
+      if (error == FileError::IsLink) return Failed(FileFailureKind::IsLink, error);
       return Failed(IsGone(error) ? FileFailureKind::Vanished : FileFailureKind::OpenFailed, error);
+    }
     bool wrote = false;
     StepFailure failure = RecodeAndClose(*inPlaceFile_, sourceName, options_.TagsFromNames, options_.Text, row, wrote);
     wroteSource_ = wroteSource_ || wrote;
@@ -277,17 +299,21 @@ class Run {
   // The copy is made and recoded under a temporary name and takes its own
   // name only when it is complete, so a failure leaves no partial file and
   // keeps an earlier file of that name.
-  StepFailure CopyAndRecode(NativeNameView name, const Text& text, const Text& newText, ListRow& row) {
+  StepFailure CopyAndRecode(NativeNameView name, const Text& text, Text& newText, ListRow& row) {
     TextToName(newText, newName_);
-    JoinPath(options_.OutputFolder.native(), newName_, targetPath_);
     // A copy onto itself (the output folder is the source folder, or leads to
     // it, and the name has no Russian letters) is no copy: the file is
-    // recoded where it is.
-    if (intoSourceFolder_ && fileSystem_.SameFile(sourcePath_, targetPath_))
-      return RecodeInPlace(sourcePath_, text, row);
-    if (WouldReplaceSource(name))
-      return Failed(FileFailureKind::WouldReplaceSource, std::make_error_code(std::errc::file_exists));
-    if (options_.KeepCurrentCopies && CopyIsCurrent(text, row)) return std::nullopt;
+    // recoded where it is. That is decided by the folder and the name alone:
+    // a link or a second hard link in the output folder that leads to a
+    // source file is an entry like any other, which the copy replaces.
+    if (intoSourceFolder_ && NativeNameView(newName_) == name) return RecodeInPlace(sourcePath_, text, row);
+    TakeNameNotGiven(newText);
+    JoinPath(options_.OutputFolder.native(), newName_, targetPath_);
+    if (outputHoldsSources_ && fileSystem_.Exists(targetPath_)) return KeepSource(text, row);
+    if (options_.KeepCurrentCopies && CopyIsCurrent(text, row)) {
+      givenNames_.Add(newName_);
+      return std::nullopt;
+    }
 
     if (StepFailure failure = PrepareOutputFolder()) return failure;
     std::unique_ptr<OpenFile> copy;
@@ -306,7 +332,7 @@ class Run {
       failure = Failed(error == std::errc::filename_too_long ? FileFailureKind::NameTooLong : FileFailureKind::CopyFailed,
                        error);
     } else {
-      if (intoSourceFolder_) madeByRun_.push_back(newName_);
+      givenNames_.Add(newName_);
       return std::nullopt;
     }
     // Undoing inside the temporary copy does not matter once it is gone; a
@@ -317,15 +343,47 @@ class Run {
     return failure;
   }
 
-  // Into the source folder, a copy replaces only what this run made itself:
-  // any other file of its name is a source file. The name is asked about
-  // rather than compared, since on a file system that folds case «GARA.mp3»
-  // is «Gara.mp3», and some of them (FUSE, network shares) give each
-  // spelling an identity of its own, so that SameFile cannot tell.
-  bool WouldReplaceSource(NativeNameView name) {
-    if (!intoSourceFolder_ || newName_ == name) return false;
-    if (std::find(madeByRun_.begin(), madeByRun_.end(), newName_) != madeByRun_.end()) return false;
-    return fileSystem_.Exists(targetPath_);
+  // A name that this run has given to a copy already is not given again:
+  // «Eg.mp3» becomes «Eg (2).mp3», then «Eg (3).mp3», the number before the
+  // extension, so that no copy of the run replaces another. A file of that
+  // name that an earlier run left is replaced as any is, so a second run
+  // gives the same names.
+  void TakeNameNotGiven(Text& newText) {
+    if (!givenNames_.Contains(newName_)) return;
+    const std::size_t dot = newText.rfind(U'.');
+    const std::size_t stemEnd = dot == Text::npos ? newText.size() : dot;
+    const Text stem = newText.substr(0, stemEnd), extension = newText.substr(stemEnd);
+    for (unsigned long number = 2;; ++number) {
+      newText = stem;
+      newText += U" (";
+      for (char digit : std::to_string(number)) newText.push_back(static_cast<char32_t>(digit));
+      newText += U')';
+      newText += extension;
+      TextToName(newText, newName_);
+      if (!givenNames_.Contains(newName_)) return;
+    }
+  }
+
+  // Into a folder that holds source files, a name that exists and that this
+  // run did not give is a source file's, and no copy replaces it. The name is
+  // asked about rather than compared, since on a file system that folds case
+  // «GARA.mp3» is «Gara.mp3», and some of them (FUSE, network shares) give
+  // each spelling an identity of its own, so that SameFile cannot tell.
+  // A file that already holds exactly what the copy would (a second run into
+  // the source folder) is this copy, unchanged.
+  StepFailure KeepSource(const Text& text, ListRow& row) {
+    const StepFailure kept = Failed(FileFailureKind::WouldReplaceSource, std::make_error_code(std::errc::file_exists));
+    std::unique_ptr<OpenFile> source, existing;
+    if (auto error = fileSystem_.OpenForReading(sourcePath_, source))
+      return Failed(IsGone(error) ? FileFailureKind::Vanished : FileFailureKind::OpenFailed, error);
+    PlannedCopy planned(*source);
+    bool wrote = false;
+    if (auto failure = RecodeWorkFile(planned, text, options_.TagsFromNames, options_.Text, row, wrote)) return failure;
+    bool same = false;
+    if (fileSystem_.OpenForReading(targetPath_, existing) || planned.Matches(*existing, same) || !same) return kept;
+    row.Outcome = TagOutcome::Unchanged;
+    givenNames_.Add(newName_);
+    return std::nullopt;
   }
 
   // The copy is current when it has the source's modification time and the
@@ -352,6 +410,7 @@ class Run {
   // output folder gone it is a failed copy.
   FileFailureKind CopyFailureKind(const std::error_code& error) {
     if (error == FileError::NotRegularFile) return FileFailureKind::Vanished;
+    if (error == FileError::LengthChanged) return FileFailureKind::Changing;
     if (IsGone(error) && !fileSystem_.CheckFolder(options_.OutputFolder)) return FileFailureKind::Vanished;
     return FileFailureKind::CopyFailed;
   }
@@ -359,11 +418,11 @@ class Run {
   const RecodeOptions& options_;
   RunSink& sink_;
   FileSystem& fileSystem_;
+  GivenNames& givenNames_;
   // Copy mode into the source folder itself (or a folder that leads to it).
   bool intoSourceFolder_ = false;
-  // There, the names of the copies this run has made, which a later copy of
-  // the same name may replace.
-  std::vector<NativeString> madeByRun_;
+  // Copy mode into a folder whose files are sources, that one or another.
+  bool outputHoldsSources_ = false;
   RunResult result_;
   bool wroteSource_ = false;
   bool wroteOutput_ = false;
@@ -386,7 +445,8 @@ class Run {
 }  // namespace
 
 RunResult RecodeRun(const RecodeOptions& options, RunSink& sink, FileSystem& fileSystem) {
-  return Run(options, sink, fileSystem).Execute();
+  GivenNames givenNames;
+  return Run(options, sink, fileSystem, givenNames).Execute();
 }
 
 RunResult RecodeRun(const RecodeOptions& options, RunSink& sink) {
@@ -395,8 +455,14 @@ RunResult RecodeRun(const RecodeOptions& options, RunSink& sink) {
 }
 
 RunResult RecodeListedFiles(const RecodeOptions& options, const NameList& names, RunSink& sink,
+                            FileSystem& fileSystem, GivenNames& givenNames) {
+  return Run(options, sink, fileSystem, givenNames).Execute(names);
+}
+
+RunResult RecodeListedFiles(const RecodeOptions& options, const NameList& names, RunSink& sink,
                             FileSystem& fileSystem) {
-  return Run(options, sink, fileSystem).Execute(names);
+  GivenNames givenNames;
+  return RecodeListedFiles(options, names, sink, fileSystem, givenNames);
 }
 
 }  // namespace zorvint

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "run/file_system.h"
+#include "run/given_names.h"
 #include "run/name_list.h"
 #include "run/recode_options.h"
 #include "run/run_result.h"
@@ -19,5 +20,10 @@ RunResult RecodeRun(const RecodeOptions& options, RunSink& sink, FileSystem& fil
 // folder is not listed again.
 RunResult RecodeListedFiles(const RecodeOptions& options, const NameList& names, RunSink& sink,
                             FileSystem& fileSystem);
+// With the names given to copies in the output folder kept in givenNames:
+// for the runs of several source folders into one output folder, which are
+// one run to the user.
+RunResult RecodeListedFiles(const RecodeOptions& options, const NameList& names, RunSink& sink,
+                            FileSystem& fileSystem, GivenNames& givenNames);
 
 }  // namespace zorvint

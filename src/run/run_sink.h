@@ -42,6 +42,11 @@ enum class FileFailureKind {
                        // failed, so it may or may not have reached the disk
   CloseFailedNothingWritten,  // in place: closing failed, but nothing had been
                               // written to the file
+  IsLink,              // in place: the name is a symbolic link, and nothing is
+                       // written through one
+  Changing,            // the file's length changed while the run worked on it
+                       // (a download still being written), so nothing was
+                       // written
 };
 
 struct FileFailure {

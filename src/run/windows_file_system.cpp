@@ -98,6 +98,13 @@ class WindowsOpenFile final : public OpenFile {
 
   std::int64_t LengthWhenOpened() const override { return length_; }
 
+  std::error_code CurrentLength(std::int64_t& length) override {
+    LARGE_INTEGER size;
+    if (!::GetFileSizeEx(handle_.get(), &size)) return LastError();
+    length = size.QuadPart;
+    return {};
+  }
+
   // The offsets travel in OVERLAPPED, so every transfer says where it goes
   // and none depends on the file pointer.
   std::error_code ReadAt(std::int64_t offset, std::span<std::uint8_t> bytes) override {
@@ -184,8 +191,8 @@ std::error_code CheckRegular(HANDLE handle, BY_HANDLE_FILE_INFORMATION& info) {
 // Opens an existing ordinary file and refuses anything else once it is open,
 // so a name that changed since the listing is told as such.
 std::error_code OpenRegular(const wchar_t* file, DWORD access, DWORD share, Handle& handle,
-                            BY_HANDLE_FILE_INFORMATION& info) {
-  handle = Handle(::CreateFileW(file, access, share, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+                            BY_HANDLE_FILE_INFORMATION& info, DWORD flags = FILE_ATTRIBUTE_NORMAL) {
+  handle = Handle(::CreateFileW(file, access, share, nullptr, OPEN_EXISTING, flags, nullptr));
   if (!handle.valid()) {
     const DWORD error = ::GetLastError();
     // A folder cannot be opened as a file, and Windows says only "access
@@ -228,28 +235,65 @@ std::error_code NameError(DWORD error, const NativeString& path) {
 
 // Identifies a file by its volume and its number on that volume. The 128-bit
 // number is the one ReFS keeps unique; older systems give only the 64-bit one.
-struct FileIdentity {
-  std::uint64_t volume = 0;
-  std::array<std::uint8_t, 16> number{};
-  friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
-};
-
-bool Identify(const NativeString& path, FileIdentity& identity) {
-  Handle handle;
-  if (OpenAnything(path, handle)) return false;
+std::error_code IdentifyOpen(HANDLE handle, FileKey& key) {
+  key = {};
   FILE_ID_INFO id;
-  if (::GetFileInformationByHandleEx(handle.get(), FileIdInfo, &id, sizeof id)) {
-    identity.volume = id.VolumeSerialNumber;
-    static_assert(sizeof id.FileId.Identifier == sizeof identity.number);
-    std::memcpy(identity.number.data(), id.FileId.Identifier, identity.number.size());
-    return true;
+  if (::GetFileInformationByHandleEx(handle, FileIdInfo, &id, sizeof id)) {
+    key.device = id.VolumeSerialNumber;
+    static_assert(sizeof id.FileId.Identifier == sizeof key.number);
+    std::memcpy(key.number.data(), id.FileId.Identifier, key.number.size());
+    return {};
   }
   BY_HANDLE_FILE_INFORMATION info;
-  if (!::GetFileInformationByHandle(handle.get(), &info)) return false;
-  identity.volume = info.dwVolumeSerialNumber;
+  if (!::GetFileInformationByHandle(handle, &info)) return LastError();
+  key.device = info.dwVolumeSerialNumber;
   const std::uint64_t index = (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow;
-  std::memcpy(identity.number.data(), &index, sizeof index);
-  return true;
+  std::memcpy(key.number.data(), &index, sizeof index);
+  return {};
+}
+
+std::error_code IdentifyPath(const NativeString& path, FileKey& key) {
+  Handle handle;
+  if (auto error = OpenAnything(path, handle)) return error;
+  return IdentifyOpen(handle.get(), key);
+}
+
+// Whether the entry itself is a symbolic link or a junction.
+bool IsNameSurrogate(const NativeString& path) {
+  Handle handle(::CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
+                              FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+  FILE_ATTRIBUTE_TAG_INFO tag{};
+  return handle.valid() && ::GetFileInformationByHandleEx(handle.get(), FileAttributeTagInfo, &tag, sizeof tag) &&
+         (tag.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 && IsReparseTagNameSurrogate(tag.ReparseTag);
+}
+
+// Opens the file for reading and writing without following a link: a
+// symbolic link or junction (a name surrogate) is refused; any other reparse
+// point (a deduplicated or cloud file) is the file itself, opened again
+// through it, and refused if the name meanwhile leads to another file.
+std::error_code OpenForWritingNoLink(const NativeString& file, Handle& handle, BY_HANDLE_FILE_INFORMATION& info) {
+  constexpr DWORD kAccess = GENERIC_READ | GENERIC_WRITE;
+  // Others may read the file meanwhile, but no one else writes it.
+  if (auto error = OpenRegular(file.c_str(), kAccess, FILE_SHARE_READ, handle, info,
+                               FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT))
+    return error;
+  if ((info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) return {};
+  FILE_ATTRIBUTE_TAG_INFO tag{};
+  if (!::GetFileInformationByHandleEx(handle.get(), FileAttributeTagInfo, &tag, sizeof tag)) return LastError();
+  if (IsReparseTagNameSurrogate(tag.ReparseTag)) {
+    handle = Handle();
+    return FileError::IsLink;
+  }
+  FileKey point, opened;
+  if (auto error = IdentifyOpen(handle.get(), point)) return error;
+  handle = Handle();
+  if (auto error = OpenRegular(file.c_str(), kAccess, FILE_SHARE_READ, handle, info)) return error;
+  if (auto error = IdentifyOpen(handle.get(), opened)) return error;
+  if (opened != point) {
+    handle = Handle();
+    return FileError::IsLink;
+  }
+  return {};
 }
 
 // The process id in a temporary copy's name «.zorvint-PID-N.part», or 0.
@@ -323,9 +367,7 @@ class WindowsFileSystem final : public FileSystem {
   std::error_code OpenForUpdate(const NativeString& file, std::unique_ptr<OpenFile>& opened) override {
     Handle handle;
     BY_HANDLE_FILE_INFORMATION info;
-    // Others may read the file meanwhile, but no one else writes it.
-    if (auto error = OpenRegular(file.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, handle, info))
-      return error;
+    if (auto error = OpenForWritingNoLink(file, handle, info)) return error;
     if (auto* earlier = dynamic_cast<WindowsOpenFile*>(opened.get()))
       earlier->Reopen(std::move(handle), LengthOf(info), false);
     else
@@ -337,10 +379,12 @@ class WindowsFileSystem final : public FileSystem {
   // passing through this machine); then the copy is opened for its tag.
   std::error_code CopyToTemporary(const NativeString& source, const fs::path& folder, NativeString& temporary,
                                   std::unique_ptr<OpenFile>& opened) override {
+    std::int64_t sourceLength = 0;
     {
       Handle check;
       BY_HANDLE_FILE_INFORMATION info;
       if (auto error = OpenRegular(source.c_str(), FILE_READ_ATTRIBUTES, kShareAll, check, info)) return error;
+      sourceLength = LengthOf(info);
     }
     if (auto error = CopyToNewName(source, folder, temporary)) return error;
 
@@ -355,7 +399,10 @@ class WindowsFileSystem final : public FileSystem {
     Handle handle;
     BY_HANDLE_FILE_INFORMATION info;
     if (!error) error = OpenRegular(temporary.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, handle, info);
+    // A source still being written gives a copy of some moment of it.
+    if (!error && LengthOf(info) != sourceLength) error = FileError::LengthChanged;
     if (error) {
+      handle = Handle();
       ::DeleteFileW(temporary.c_str());
       return error;
     }
@@ -378,9 +425,11 @@ class WindowsFileSystem final : public FileSystem {
   }
 
   bool SameFile(const NativeString& first, const NativeString& second) override {
-    FileIdentity a, b;
-    return Identify(first, a) && Identify(second, b) && a == b;
+    FileKey a, b;
+    return !IdentifyPath(first, a) && !IdentifyPath(second, b) && a == b;
   }
+
+  std::error_code Identify(const NativeString& path, FileKey& key) override { return IdentifyPath(path, key); }
 
   std::error_code ListFolders(const fs::path& folder, std::vector<fs::path>& names) override {
     names.clear();
@@ -453,6 +502,9 @@ class WindowsFileSystem final : public FileSystem {
     const DWORD attributes = ::GetFileAttributesW(path.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) return LastError();
     const bool folder = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    // A link to a file is never opened for writing, and a link to a folder
+    // is the folder that files are made in.
+    if (!folder && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 && IsNameSurrogate(path)) return FileError::IsLink;
     // A folder's read-only attribute does not keep files out of it.
     if (!folder && (attributes & FILE_ATTRIBUTE_READONLY) != 0) return Win32Error(ERROR_ACCESS_DENIED);
     if (!AccessAllowed(path, folder ? FILE_ADD_FILE : FILE_WRITE_DATA)) return Win32Error(ERROR_ACCESS_DENIED);

@@ -4,6 +4,10 @@
 #include <gtest/gtest.h>
 #ifdef _WIN32
 #include <windows.h>
+#else
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 #endif
 
 #include <cstdlib>
@@ -461,9 +465,16 @@ TEST_F(CliTest, TheTableShowsTheRowsTheCutFieldsAndWhyAFileFailed) {
       << inPlace.out;
 }
 
+// The dry run asks what the real run meets: a copy folder with a file in
+// its way, a copy's name too long for the file system, a folder where a
+// copy would go.
 TEST_F(CliTest, ADryRunChangesNothingAndTellsWhatTheRunThenDoes) {
-  // One copy folder cannot be made: a file is in its way.
   WriteFile(output / "Al'bom", BytesOf("in the way"));
+  // 90 «Щ»: 270 letters once transliterated, past any file system's 255.
+  std::string longName;
+  for (int i = 0; i < 90; ++i) longName += "Щ";
+  WriteFile(source / (longName + ".mp3"), AudioBytes(10));
+  WriteFile(source / "Папка.mp3", AudioBytes(10));
   const std::vector<std::vector<std::string>> optionSets = {
       {"--recursive"},
       {"--recursive", "--copy-to", Output()},
@@ -476,6 +487,7 @@ TEST_F(CliTest, ADryRunChangesNothingAndTellsWhatTheRunThenDoes) {
       fs::copy(entry.path(), tree.path() / entry.path().filename(), fs::copy_options::recursive);
     std::vector<std::string> arguments = {Utf8(tree.path()), "--json"};
     arguments.insert(arguments.end(), options.begin(), options.end());
+    fs::create_directory(output / "Papka.mp3");
     const auto sourceBefore = Snapshot(tree.path());
     const auto outputBefore = Snapshot(output.path());
 
@@ -496,6 +508,27 @@ TEST_F(CliTest, ADryRunChangesNothingAndTellsWhatTheRunThenDoes) {
         << "the real run changed nothing, so the comparison shows nothing";
     for (const auto& entry : fs::directory_iterator(output.path()))
       if (entry.path().filename() != "Al'bom") fs::remove_all(entry.path());
+  }
+}
+
+// A file watcher (a music library) sees no file of a dry run opened for
+// writing: the real layer is only read and asked.
+TEST_F(CliTest, ADryRunOpensNothingForWriting) {
+  const auto native = MakeNativeFileSystem();
+  for (const bool copy : {false, true}) {
+    SCOPED_TRACE(copy ? "copy" : "in place");
+    FaultyFileSystem recorded(*native, {});
+    std::vector<std::string> arguments = {Source(), "--recursive", "--dry-run", "--json"};
+    if (copy) arguments.insert(arguments.end(), {"--copy-to", Output()});
+
+    const Result result = RunCli(arguments, false, [] { return false; }, &recorded);
+
+    EXPECT_EQ(result.exitCode, 0) << result.out;
+    EXPECT_EQ(PathsAndStatus(result.out).size(), 4u) << result.out;
+    for (const std::string& operation : recorded.operations())
+      for (const char* writing : {"OpenForUpdate", "CopyToTemporary", "Replace", "Remove", "CreateFolder",
+                                  "WriteAt", "Truncate", "Flush"})
+        EXPECT_NE(operation, writing);
   }
 }
 
@@ -534,6 +567,65 @@ TEST_F(CliTest, SourceFoldersThatTransliterateAlikeShareOneCopyFolder) {
   EXPECT_EQ(result.exitCode, 0) << result.err;
   EXPECT_EQ(FolderNames(output / "Gara"), (std::vector<std::string>{"1.mp3", "2.mp3"}));
 }
+
+// --copy-to SOURCE over a tree: every folder that the walk reads is a source
+// folder, wherever a copy lands in it, and like names in one output folder
+// are numbered across the source folders that share it. A second run finds
+// its copies unchanged; the dry run tells each time what the run does.
+TEST(CliTreeTest, ACopyIntoTheTreeReplacesNoSourceFileAnywhere) {
+  TempFolder tree;
+  const Bytes own = Concat(AudioBytes(50), TagBlock("My own song"));
+  for (const char* folder : {"Рок", "Rok", "Гара", "Жара"}) fs::create_directory(tree / folder);
+  WriteFile(tree / "Рок/Песня.mp3", Concat(AudioBytes(60), TagBlock(kPesnya1251)));
+  WriteFile(tree / "Rok/Pesnya.mp3", own);
+  WriteFile(tree / "Гара/Ночь.mp3", Concat(AudioBytes(70), TagBlock(kVeter1251)));
+  WriteFile(tree / "Жара/Ночь.mp3", Concat(AudioBytes(80), TagBlock(kVeter1251)));
+  const std::string top = Utf8(tree.path());
+  const std::string pesnya = "Рок" + Sep() + "Песня.mp3";
+  const std::string gara = "Гара" + Sep() + "Ночь.mp3", zhara = "Жара" + Sep() + "Ночь.mp3";
+
+  for (const char* status : {"recoded", "unchanged"}) {
+    SCOPED_TRACE(status);
+    const auto before = Snapshot(tree.path());
+    const Result dry = RunCli({top, "--recursive", "--json", "--dry-run", "--copy-to", top});
+    EXPECT_EQ(Snapshot(tree.path()), before);
+    const Result real = RunCli({top, "--recursive", "--json", "--copy-to", top});
+
+    EXPECT_EQ(real.exitCode, 1) << real.err;
+    EXPECT_EQ(PathsAndStatus(dry.out), PathsAndStatus(real.out));
+    EXPECT_EQ(ReadFile(tree / "Rok/Pesnya.mp3"), own);
+    std::map<std::string, std::string> lines;
+    for (const auto& line : Lines(real.out)) lines[Member(line, "path")] = line;
+    EXPECT_EQ(Member(lines[pesnya], "status"), "failed");
+    EXPECT_EQ(Member(lines[pesnya], "reason"), "Не скопирован: копия заменила бы другой исходный файл");
+    EXPECT_EQ(Member(lines[gara], "name"), "Noch'.mp3");
+    EXPECT_EQ(Member(lines[zhara], "name"), "Noch' (2).mp3");
+    EXPECT_EQ(Member(lines[gara], "status"), status);
+    EXPECT_EQ(Member(lines[zhara], "status"), status);
+    EXPECT_EQ(ReadFile(tree / "Gara/Noch'.mp3"), Concat(AudioBytes(70), TagBlock("Veter")));
+    EXPECT_EQ(ReadFile(tree / "Gara/Noch' (2).mp3"), Concat(AudioBytes(80), TagBlock("Veter")));
+  }
+}
+
+#ifndef _WIN32  // links need a privilege on Windows
+// The dry run fails a link in place as the real run does, and neither writes
+// to the file it leads to.
+TEST(CliTreeTest, ALinkInPlaceFailsInTheDryRunAsForReal) {
+  TempFolder folder, elsewhere;
+  const Bytes target = Concat(AudioBytes(30), TagBlock(kPesnya1251));
+  WriteFile(elsewhere / "target.mp3", target);
+  fs::create_symlink(elsewhere / "target.mp3", folder / "link.mp3");
+  WriteFile(folder / "own.mp3", target);
+
+  const Result dry = RunCli({Utf8(folder.path()), "--json", "--dry-run"});
+  const Result real = RunCli({Utf8(folder.path()), "--json"});
+
+  EXPECT_EQ(PathsAndStatus(dry.out), (std::vector<std::string>{"link.mp3 failed", "own.mp3 recoded"}));
+  EXPECT_EQ(PathsAndStatus(real.out), PathsAndStatus(dry.out));
+  EXPECT_EQ(Member(Lines(real.out)[0], "reason"), "Это ссылка: файл, на который она указывает, не изменён");
+  EXPECT_EQ(ReadFile(elsewhere / "target.mp3"), target);
+}
+#endif
 
 TEST_F(CliTest, ACopyFolderThatCannotBeMadeFailsOnlyItsOwnFiles) {
   WriteFile(output / "Al'bom", BytesOf("in the way"));
@@ -820,6 +912,107 @@ TEST_F(CliTest, AStopComesBetweenTwoFilesAndEndsWith130) {
   EXPECT_EQ(Member(lines[0], "path"), "Без тега.mp3");
   EXPECT_EQ(lines[1], "{\"summary\":{\"files\":1,\"failed\":0,\"changed\":1,\"dry_run\":false,\"stopped\":true,\"created_output\":false}}");
   EXPECT_EQ(ReadFile(source / "Ветер - Песня.mp3"), Concat(AudioBytes(300), TagBlock(kPesnya1251, kVeter1251)));
+}
+
+std::string OwnProcessId() {
+#ifdef _WIN32
+  return std::to_string(::GetCurrentProcessId());
+#else
+  return std::to_string(::getpid());
+#endif
+}
+
+// A run that was killed leaves its temporary copy behind; a later run into
+// that folder removes it, and says how many it removed. A copy whose writer
+// still runs, or holds it locked, stays, and so does any other name.
+TEST_F(CliTest, TemporariesThatAnEndedRunLeftAreRemoved) {
+  // No process has this id: it is past the largest a system hands out.
+  const std::string gone = ".zorvint-2147483000-";
+  fs::create_directory(output / "Al'bom");
+  const std::vector<std::string> left = {Utf8(output / (gone + "0.part")), Utf8(output / "Al'bom") + Sep() + gone + "7.part"};
+  const std::vector<std::string> kept = {".zorvint-" + OwnProcessId() + "-0.part", ".zorvint-x-0.part",
+                                         gone + "1.txt"};
+  for (const auto& file : left) WriteFile(fs::u8path(file), BytesOf("half a copy"));
+  for (const auto& file : kept) WriteFile(output / file, BytesOf("not a leftover"));
+#ifndef _WIN32
+  // Its writer runs on another machine that shares the folder.
+  const std::string locked = gone + "2.part";
+  WriteFile(output / locked, BytesOf("still written"));
+  const int descriptor = ::open((output / locked).c_str(), O_RDONLY);
+  ASSERT_GE(descriptor, 0);
+  ASSERT_EQ(::flock(descriptor, LOCK_EX), 0);
+#endif
+
+  const Result result = RunCli({Source(), "--recursive", "--json", "--copy-to", Output()});
+
+  EXPECT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_EQ(result.err, "Удалено временных файлов, оставшихся от прерванных запусков: 2.\n");
+  for (const auto& file : left) EXPECT_FALSE(fs::exists(fs::u8path(file))) << file;
+  for (const auto& file : kept) EXPECT_TRUE(fs::exists(output / file)) << file;
+#ifndef _WIN32
+  EXPECT_TRUE(fs::exists(output / locked));
+  ::close(descriptor);
+#endif
+}
+
+// A standard output that takes its first bytes and then fails, as a full
+// disk or a reader that went away makes it fail.
+class FailingOutput final : public std::streambuf {
+ public:
+  explicit FailingOutput(std::size_t room) : room_(room) {}
+
+ protected:
+  int_type overflow(int_type character) override {
+    if (room_ == 0) return traits_type::eof();
+    --room_;
+    return character;
+  }
+
+ private:
+  std::size_t room_;
+};
+
+// Output that cannot be written stops the run between two files, as Ctrl+C
+// does; the summary and the reason go to standard error, and a reader that
+// went away ends it as SIGPIPE would have. What was written is flushed.
+TEST_F(CliTest, OutputThatCannotBeWrittenStopsTheRun) {
+  struct Case {
+    const char* name;
+    std::size_t room;
+    std::errc error;
+    int exitCode;
+    std::string reason;
+  };
+  const Case kCases[] = {
+      {"a full disk", 0, std::errc::no_space_on_device, 1, "на диске нет места"},
+      {"a reader gone within the first line", 100, std::errc::broken_pipe, 141, "читающая программа закрыла канал"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    TempFolder tree;
+    for (const auto& entry : fs::directory_iterator(source.path()))
+      fs::copy(entry.path(), tree.path() / entry.path().filename(), fs::copy_options::recursive);
+    MakeHidden(tree / ".скрытая");
+    fs::remove_all(output.path());
+    fs::create_directory(output.path());
+    const auto native = MakeNativeFileSystem();
+    Fault noFault;
+    FaultyFileSystem counted(*native, noFault);
+    FailingOutput failing(c.room);
+    std::ostream out(&failing);
+    std::ostringstream err;
+    Console console{out, err, false, false, [] { return false; }, [] { return 2; },
+                    [&] { return std::make_error_code(c.error); }};
+
+    const int exitCode = RunCommandLine(
+        {"zorvint-cli", Utf8(tree.path()), "--recursive", "--json", "--copy-to", Output()}, console, counted);
+
+    EXPECT_EQ(exitCode, c.exitCode);
+    EXPECT_EQ(err.str(), "Файлов: 1, изменено: 1, не удалось: 0. Остановлено: не удалось записать вывод (" +
+                             c.reason + ").\n");
+    EXPECT_EQ(FolderNames(output.path()), std::vector<std::string>{"Bez tega.mp3"});
+    EXPECT_EQ(std::count(counted.operations().begin(), counted.operations().end(), "Flush"), 1);
+  }
 }
 
 TEST_F(CliTest, ProgressOnlyOnATerminalAndClearedAtTheEnd) {

@@ -12,6 +12,11 @@ class FaultyOpenFile final : public OpenFile {
 
   std::int64_t LengthWhenOpened() const override { return real_->LengthWhenOpened(); }
 
+  std::error_code CurrentLength(std::int64_t& length) override {
+    if (owner_.Step("CurrentLength")) return owner_.ErrorOf("CurrentLength");
+    return real_->CurrentLength(length);
+  }
+
   std::error_code ReadAt(std::int64_t offset, std::span<std::uint8_t> bytes) override {
     if (owner_.Step("ReadAt")) return owner_.ErrorOf("ReadAt");
     return real_->ReadAt(offset, bytes);
@@ -104,6 +109,10 @@ std::error_code FaultyFileSystem::Remove(const NativeString& file) {
 
 bool FaultyFileSystem::SameFile(const NativeString& first, const NativeString& second) {
   return real_.SameFile(first, second);
+}
+
+std::error_code FaultyFileSystem::Identify(const NativeString& path, FileKey& key) {
+  return real_.Identify(path, key);
 }
 
 std::error_code FaultyFileSystem::ListFolders(const fs::path& folder, std::vector<fs::path>& names) {

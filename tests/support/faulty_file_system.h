@@ -45,6 +45,7 @@ class FaultyFileSystem final : public FileSystem {
   std::error_code Replace(const NativeString& from, const NativeString& to) override;
   std::error_code Remove(const NativeString& file) override;
   bool SameFile(const NativeString& first, const NativeString& second) override;
+  std::error_code Identify(const NativeString& path, FileKey& key) override;
   std::error_code ListFolders(const std::filesystem::path& folder, std::vector<std::filesystem::path>& names) override;
   std::error_code CreateFolder(const std::filesystem::path& folder) override;
   std::error_code OpenForReading(const NativeString& file, std::unique_ptr<OpenFile>& opened) override;

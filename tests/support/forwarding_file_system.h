@@ -28,6 +28,7 @@ class ForwardingFileSystem : public FileSystem {
   bool SameFile(const NativeString& first, const NativeString& second) override {
     return real_.SameFile(first, second);
   }
+  std::error_code Identify(const NativeString& path, FileKey& key) override { return real_.Identify(path, key); }
   bool Exists(const NativeString& path) override { return real_.Exists(path); }
   std::error_code Stamp(const NativeString& file, FileStamp& stamp) override { return real_.Stamp(file, stamp); }
   std::error_code Flush(const std::filesystem::path& folder) override { return real_.Flush(folder); }

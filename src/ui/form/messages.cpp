@@ -38,6 +38,7 @@ constexpr Reason kReasons[] = {
     {std::errc::invalid_argument, "недопустимое имя файла"},
     {std::errc::not_enough_memory, "не хватает памяти"},
     {std::errc::cross_device_link, "папки на разных дисках"},
+    {std::errc::broken_pipe, "читающая программа закрыла канал"},
 };
 
 }  // namespace
@@ -112,6 +113,10 @@ std::string FailedStepText(const FileFailure& failure) {
       return "Не удалось закрыть файл, новый тег мог не сохраниться: " + reason;
     case FileFailureKind::CloseFailedNothingWritten:
       return "Не удалось закрыть файл: " + reason + "; в файл ничего не записывалось";
+    case FileFailureKind::IsLink:
+      return "Это ссылка: файл, на который она указывает, не изменён";
+    case FileFailureKind::Changing:
+      return "Файл меняется: его длина изменилась во время работы, ничего не записано, попробуйте позже";
   }
   return "Не обработан: " + reason;
 }
