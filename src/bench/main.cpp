@@ -123,7 +123,7 @@ class Benchmark {
     std::fflush(stdout);
   }
 
-  Variant RecodeInPlace(const Corpus& corpus, CountingSink& sink) {
+  Variant RecodeInPlace(const Corpus& corpus, testing::CountingSink& sink) {
     return {"RecodeRun, null sink",
             [&] {
               corpus.RestoreTags();
@@ -146,7 +146,7 @@ class Benchmark {
 
   void InPlace() {
     const Corpus small(scratch_.path() / "inplace-small", options_.smallFiles, options_.fileSize);
-    CountingSink sink;
+    testing::CountingSink sink;
     const std::vector<Variant> variants = {
         RecodeInPlace(small, sink),
         FloorInPlace(small),
@@ -181,7 +181,7 @@ class Benchmark {
     fs::create_directories(output);
     std::vector<fs::path> paths;
     for (std::size_t i = 0; i < source.files(); ++i) paths.push_back(source.path(i));
-    CountingSink sink;
+    testing::CountingSink sink;
     const auto checkCopies = [&](bool recoded, const char* who) {
       CheckCopies(output, source.files(), source.fileSize(), recoded, who);
     };
@@ -225,7 +225,7 @@ class Benchmark {
       return;
     }
     const Corpus corpus(scratch_.path() / "window", options_.windowFiles, options_.fileSize);
-    CountingSink sink;
+    testing::CountingSink sink;
     const std::vector<Variant> variants = {
         {"Form1's button, window as sink",
          [&] {

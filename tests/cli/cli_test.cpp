@@ -19,6 +19,7 @@
 #include "cli/progress_line.h"
 #include "faulty_file_system.h"
 #include "forwarding_file_system.h"
+#include "tag_bytes.h"
 #include "temp_folder.h"
 
 namespace zorvint {
@@ -27,8 +28,6 @@ namespace {
 using namespace zorvint::testing;
 namespace fs = std::filesystem;
 
-const std::string kPesnya1251 = "\xCF\xE5\xF1\xED\xFF";  // «Песня»
-const std::string kVeter1251 = "\xC2\xE5\xF2\xE5\xF0";   // «Ветер»
 // Twelve Щ: 36 letters once transliterated, past the title's 30.
 const std::string kTwelveShch1251(12, '\xD9');
 
