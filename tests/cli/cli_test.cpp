@@ -890,15 +890,23 @@ TEST_F(CliTest, ThePathColumnEscapesControlCharacters) {
 }
 #endif
 
+// The help names each option in both forms and shows both tables, read
+// from the tables themselves; -h and -V are --help and --version.
 TEST_F(CliTest, HelpAndVersion) {
   const Result help = RunCli({"--help"});
   EXPECT_EQ(help.exitCode, 0);
   EXPECT_EQ(help.out.rfind("Перекодирует теги ID3v1", 0), 0u) << help.out;
-  for (const char* option : {"--copy-to OUTPUT", "--no-tags-from-names", "--recursive", "--dry-run", "--json"})
+  for (const char* option : {"-o,--copy-to OUTPUT", "--no-tags-from-names", "-r,--recursive", "-n,--dry-run",
+                             "-j,--json", "-u,--update", "--encoding ENCODING", "--scheme TABLE", "-q,--quiet",
+                             "-v,--verbose", "-h,--help", "-V,--version"})
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
+  for (const char* table : {"Таблица zorvint", "ж→g", "щ→sh'", "я→ya", "Таблица icao", "ж→zh", "щ→shch", "ь→(ничего)"})
+    EXPECT_NE(help.out.find(table), std::string::npos) << table;
+  EXPECT_EQ(RunCli({"-h"}).out, help.out);
   const Result version = RunCli({"--version"});
   EXPECT_EQ(version.exitCode, 0);
   EXPECT_EQ(version.out.rfind("zorvint-cli ", 0), 0u) << version.out;
+  EXPECT_EQ(RunCli({"-V"}).out, version.out);
 }
 
 TEST_F(CliTest, AStopComesBetweenTwoFilesAndEndsWith130) {
