@@ -48,7 +48,7 @@ RecodeOptions CopyOptions(const fs::path& source, const fs::path& output) {
 
 struct Summary {
   std::optional<double> inPlaceToFloor, tagLibToInPlace, copyToFloor, copyToCp, windowToNull, bytesPerRow, scale;
-  std::optional<double> commandLineToNull, updateSecondToFirst;
+  std::optional<double> commandLineToNull, updateSecondToFirst, id3v2ToId3v1;
 };
 
 std::string Figure(const std::optional<double>& value, const char* format = "%.2f") {
@@ -77,12 +77,18 @@ class Benchmark {
       summary_.updateSecondToFirst = UpdateSecondRunToFirst(
           scratch_.path() / "update", options_.copyFiles, options_.copySize,
           [this](auto&&... arguments) { return Measure(arguments...); });
+    if (options_.commandLine)
+      summary_.id3v2ToId3v1 = Id3v2InPlaceToId3v1Only(scratch_.path() / "id3v2", options_.smallFiles,
+                                                      options_.fileSize, [this](auto&&... arguments) {
+                                                        return Measure(arguments...);
+                                                      });
     std::printf("\nsummary: inplace/floor=%s taglib/inplace=%s copy/floor=%s copy/cp=%s window/null=%s "
-                "bytes/row=%s scale50k/10k=%s cli/null=%s update2nd/1st=%s\n",
+                "bytes/row=%s scale50k/10k=%s cli/null=%s update2nd/1st=%s id3v2/inplace=%s\n",
                 Figure(summary_.inPlaceToFloor).c_str(), Figure(summary_.tagLibToInPlace).c_str(),
                 Figure(summary_.copyToFloor).c_str(), Figure(summary_.copyToCp).c_str(),
                 Figure(summary_.windowToNull).c_str(), Figure(summary_.bytesPerRow, "%.0f").c_str(),
-                Figure(summary_.scale).c_str(), Figure(summary_.commandLineToNull).c_str(), Figure(summary_.updateSecondToFirst).c_str());
+                Figure(summary_.scale).c_str(), Figure(summary_.commandLineToNull).c_str(), Figure(summary_.updateSecondToFirst).c_str(),
+                Figure(summary_.id3v2ToId3v1).c_str());
     return 0;
   }
 
@@ -97,7 +103,8 @@ class Benchmark {
       std::printf("cold-cache rounds left out (asked for)\n");
     }
     std::printf("targets: inplace/floor <= 1.10, copy/floor <= 1.05, window/null <= 1.20, bytes/row <= 1024, "
-                "scale50k/10k <= 5.50 (large/small folder when the sizes are changed), cli/null <= 1.05\n");
+                "scale50k/10k <= 5.50 (large/small folder when the sizes are changed), cli/null <= 1.05, "
+                "id3v2/inplace <= 1.50\n");
     std::fflush(stdout);
   }
 

@@ -71,6 +71,7 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments, co
   app.add_flag("-j,--json", options.json, JsonOptionText());
   app.add_flag("-q,--quiet", options.quiet, QuietOptionText());
   app.add_flag("-v,--verbose", options.verbose, VerboseOptionText());
+  app.add_flag("--id3v2", options.id3v2, Id3v2OptionText());
 
   // CLI11 takes the arguments last first, without the program.
   std::vector<std::string> reversed(arguments.rbegin(), arguments.rend());

@@ -7,9 +7,11 @@
 #include <vector>
 
 #include "run/file_errors.h"
+#include "run/id3v2_step.h"
 #include "run/mp3_listing.h"
 #include "run/planned_copy.h"
 #include "tag/tag_block.h"
+#include "tag/tag_from_id3v2.h"
 #include "tag/tag_rules.h"
 #include "translit/encoding.h"
 #include "translit/transliterate.h"
@@ -64,11 +66,13 @@ void RecodeBlock(TagBytes& block, TextRules rules, ListRow& row) {
   FillRow(row, block, reading);
 }
 
-// A tag from the file's name, in Windows-1251 as the window writes it. The
+// A tag from the ID3v2 tag's texts (romanized already) when it has them,
+// else from the file's name, in Windows-1251 as the window writes it. The
 // row shows the built tag's characters, also those that the block can only
 // hold as '?'.
-TagBytes BuiltTag(const Text& sourceName, Scheme scheme, ListRow& row) {
-  const TagRecord built = TagFromFileName(sourceName, row.Cut, scheme);
+TagBytes BuiltTag(const Text& sourceName, const Id3v2Texts* id3v2, Scheme scheme, ListRow& row) {
+  const TagRecord built = id3v2 && CanBuildTagFrom(*id3v2) ? TagFromId3v2(*id3v2, row.Cut)
+                                                           : TagFromFileName(sourceName, row.Cut, scheme);
   row.Outcome = TagOutcome::Built;
   FillRow(row, built);
   const TagBytes block = EncodeTag(built);
@@ -103,9 +107,10 @@ StepFailure ReadFailed(std::error_code error) {
 // Reads the work file's block, applies the tag rule and writes the result.
 // A failed write leaves the file as it was: an overwritten block gets its old
 // bytes back, an appended one is cut off again. wrote tells whether a write
-// was tried at all.
-StepFailure RecodeWorkFile(OpenFile& file, const Text& sourceName, bool tagsFromNames, TextRules rules, ListRow& row,
-                           bool& wrote) {
+// was tried at all. A tag built for a file without one comes from the
+// ID3v2 tag's texts when they have a title or an artist.
+StepFailure RecodeWorkFile(OpenFile& file, const Text& sourceName, bool tagsFromNames, TextRules rules,
+                           const Id3v2Texts* id3v2, ListRow& row, bool& wrote) {
   wrote = false;
   TagBytes block;
   const std::int64_t length = file.LengthWhenOpened();
@@ -129,8 +134,8 @@ StepFailure RecodeWorkFile(OpenFile& file, const Text& sourceName, bool tagsFrom
       return std::nullopt;
     }
   }
-  if (!tagsFromNames) return std::nullopt;
-  block = BuiltTag(sourceName, rules.scheme, row);
+  if (!(id3v2 && CanBuildTagFrom(*id3v2)) && !tagsFromNames) return std::nullopt;
+  block = BuiltTag(sourceName, id3v2, rules.scheme, row);
   if (auto failure = CheckLengthKept(file, length)) return failure;
   wrote = true;
   if (auto error = WriteTag(file, length + 1, block))
@@ -154,7 +159,7 @@ bool PreviewTag(OpenFile& file, const Text& sourceName, bool tagsFromNames, Text
     }
   }
   if (!tagsFromNames) return true;
-  BuiltTag(sourceName, rules.scheme, row);
+  BuiltTag(sourceName, nullptr, rules.scheme, row);
   length += static_cast<std::int64_t>(kTagBlockSize);
   return true;
 }
@@ -163,9 +168,7 @@ bool PreviewTag(OpenFile& file, const Text& sourceName, bool tagsFromNames, Text
 // the new block may not have reached the disk; with nothing written the file
 // is as it was; after a failed step, whatever undoing wrote back may not
 // have reached it either.
-StepFailure RecodeAndClose(OpenFile& file, const Text& sourceName, bool tagsFromNames, TextRules rules, ListRow& row,
-                           bool& wrote) {
-  StepFailure failure = RecodeWorkFile(file, sourceName, tagsFromNames, rules, row, wrote);
+StepFailure CloseChecked(OpenFile& file, StepFailure failure, bool wrote) {
   const std::error_code closeError = file.Close();
   if (!closeError) return failure;
   if (failure) {
@@ -173,6 +176,26 @@ StepFailure RecodeAndClose(OpenFile& file, const Text& sourceName, bool tagsFrom
     return failure;
   }
   return Failed(wrote ? FileFailureKind::CloseFailed : FileFailureKind::CloseFailedNothingWritten, closeError);
+}
+
+StepFailure RecodeAndClose(OpenFile& file, const Text& sourceName, bool tagsFromNames, TextRules rules, ListRow& row,
+                           bool& wrote) {
+  StepFailure failure = RecodeWorkFile(file, sourceName, tagsFromNames, rules, nullptr, row, wrote);
+  return CloseChecked(file, std::move(failure), wrote);
+}
+
+// With the ID3v2 tag too; a tag that outgrows its room in place is written
+// into a copy in folder that takes the file's place once it is closed.
+StepFailure RecodeAndClose(OpenFile& file, const Text& sourceName, bool tagsFromNames, TextRules rules, ListRow& row,
+                           bool& wrote, Id3v2Step& id3v2, const NativeString* inPlace, const fs::path& folder) {
+  StepFailure failure = id3v2.Recode(file, inPlace, folder, row, wrote,
+                                     [&](OpenFile& work, const Id3v2Texts* texts, bool& workWrote) {
+                                       return RecodeWorkFile(work, sourceName, tagsFromNames, rules, texts, row,
+                                                             workWrote);
+                                     });
+  failure = CloseChecked(file, std::move(failure), wrote);
+  id3v2.Finish(failure);
+  return failure;
 }
 
 class Run {
@@ -265,6 +288,7 @@ class Run {
     row.Album.clear();
     row.Outcome = TagOutcome::Untagged;
     row.Cut = {};
+    row.Id3v2.reset();
     NameToText(name, nameText_);
     row.SourceName = nameText_;
     JoinPath(options_.SourceFolder.native(), name, sourcePath_);
@@ -291,8 +315,11 @@ class Run {
       return Failed(IsGone(error) ? FileFailureKind::Vanished : FileFailureKind::OpenFailed, error);
     }
     bool wrote = false;
-    StepFailure failure = RecodeAndClose(*inPlaceFile_, sourceName, options_.TagsFromNames, options_.Text, row, wrote);
-    wroteSource_ = wroteSource_ || wrote;
+    StepFailure failure = options_.Id3v2 ? RecodeAndClose(*inPlaceFile_, sourceName, options_.TagsFromNames,
+                                                          options_.Text, row, wrote, id3v2_, &path, options_.SourceFolder)
+                                         : RecodeAndClose(*inPlaceFile_, sourceName, options_.TagsFromNames,
+                                                          options_.Text, row, wrote);
+    wroteSource_ = wroteSource_ || wrote || (options_.Id3v2 && id3v2_.wroteAnything());
     return failure;
   }
 
@@ -321,7 +348,9 @@ class Run {
     if (auto error = fileSystem_.CopyToTemporary(sourcePath_, options_.OutputFolder, temporary_, copy))
       return Failed(CopyFailureKind(error), error);
     bool wrote = false;
-    StepFailure failure = RecodeAndClose(*copy, text, options_.TagsFromNames, options_.Text, row, wrote);
+    StepFailure failure = options_.Id3v2 ? RecodeAndClose(*copy, text, options_.TagsFromNames, options_.Text, row, wrote,
+                                                          id3v2_, nullptr, options_.OutputFolder)
+                                         : RecodeAndClose(*copy, text, options_.TagsFromNames, options_.Text, row, wrote);
     if (failure) {
       // The temporary copy is removed below, so a failed close means the copy
       // is simply not made, and what its closing left undone does not matter.
@@ -378,7 +407,7 @@ class Run {
       return Failed(IsGone(error) ? FileFailureKind::Vanished : FileFailureKind::OpenFailed, error);
     PlannedCopy planned(*source);
     bool wrote = false;
-    if (auto failure = RecodeWorkFile(planned, text, options_.TagsFromNames, options_.Text, row, wrote)) return failure;
+    if (auto failure = RecodeWorkFile(planned, text, options_.TagsFromNames, options_.Text, nullptr, row, wrote)) return failure;
     bool same = false;
     if (fileSystem_.OpenForReading(targetPath_, existing) || planned.Matches(*existing, same) || !same) return kept;
     row.Outcome = TagOutcome::Unchanged;
@@ -438,6 +467,8 @@ class Run {
   NativeString newName_;
   NativeString targetPath_;
   NativeString temporary_;
+  // Its buffers serve every file.
+  Id3v2Step id3v2_{fileSystem_, options_.Text};
   // Closed between files; the file layer may reuse it for the next one.
   std::unique_ptr<OpenFile> inPlaceFile_;
 };

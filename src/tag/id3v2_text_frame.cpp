@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <optional>
+#include <string>
 #include <string_view>
 
-#include "translit/cp1251_transliteration.h"
+#include "translit/byte_transliteration.h"
+#include "translit/encoding_guess.h"
 #include "translit/encoding.h"
 #include "translit/transliterate.h"
 
@@ -46,24 +48,18 @@ bool DecodeUtf16(std::span<const std::uint8_t> bytes, bool allowMark, FrameStrin
     if (bytes[0] == 0xFE && bytes[1] == 0xFF) string.byteOrderMark = true, string.bigEndian = true;
     if (string.byteOrderMark) at = 2;
   }
-  const auto unit = [&](std::size_t i) -> char32_t {
-    return string.bigEndian ? (char32_t{bytes[i]} << 8) | bytes[i + 1] : (char32_t{bytes[i + 1]} << 8) | bytes[i];
-  };
+  std::u16string units;
+  for (; at < bytes.size(); at += 2)
+    units.push_back(static_cast<char16_t>(string.bigEndian ? (bytes[at] << 8) | bytes[at + 1]
+                                                           : (bytes[at + 1] << 8) | bytes[at]));
+  // A surrogate without its partner is no text here, as it may be in a name.
   string.text.clear();
-  for (; at < bytes.size(); at += 2) {
-    const char32_t first = unit(at);
-    if (first >= 0xDC00 && first <= 0xDFFF) return false;
-    if (first < 0xD800 || first > 0xDBFF) {
-      string.text.push_back(first);
-      continue;
-    }
-    if (at + 3 >= bytes.size()) return false;
-    const char32_t second = unit(at + 2);
-    if (second < 0xDC00 || second > 0xDFFF) return false;
-    string.text.push_back(0x10000 + ((first - 0xD800) << 10) + (second - 0xDC00));
-    at += 2;
-  }
-  return true;
+  bool whole = true;
+  ForEachUtf16Character(std::u16string_view(units), [&](char32_t code) {
+    whole = whole && !IsHighSurrogate(code) && !IsLowSurrogate(code);
+    string.text.push_back(code);
+  });
+  return whole;
 }
 
 void PutUnit(std::uint32_t unit, bool bigEndian, std::vector<std::uint8_t>& out) {
@@ -74,14 +70,9 @@ void PutUnit(std::uint32_t unit, bool bigEndian, std::vector<std::uint8_t>& out)
 
 void EncodeUtf16(const FrameString& string, std::vector<std::uint8_t>& out) {
   if (string.byteOrderMark) PutUnit(0xFEFF, string.bigEndian, out);
-  for (const char32_t code : string.text) {
-    if (code < 0x10000) {
-      PutUnit(code, string.bigEndian, out);
-    } else {
-      PutUnit(0xD800 + ((code - 0x10000) >> 10), string.bigEndian, out);
-      PutUnit(0xDC00 + ((code - 0x10000) & 0x3FF), string.bigEndian, out);
-    }
-  }
+  std::u16string units;
+  AppendUtf16(string.text, units);
+  for (const char16_t unit : units) PutUnit(unit, string.bigEndian, out);
 }
 
 // A UTF-16 string without a mark of its own takes the order of the one
@@ -146,7 +137,7 @@ FrameKind KindOfFrame(std::string_view id) {
 }
 
 FrameRecoding RecodeTextFrame(FrameKind kind, std::span<const std::uint8_t> data, std::vector<std::uint8_t>& out,
-                              std::vector<Text>& values) {
+                              std::vector<Text>& values, TextRules rules) {
   out.clear();
   values.clear();
   if (data.empty()) return FrameRecoding::Unchanged;
@@ -167,19 +158,27 @@ FrameRecoding RecodeTextFrame(FrameKind kind, std::span<const std::uint8_t> data
   if (encoding == kLatin1) {
     // As the ID3v1 fields: letters by the table, every other byte as it is,
     // but with no width to cut to.
-    out.assign(data.begin(), data.begin() + static_cast<std::ptrdiff_t>(valueStart));
-    for (std::size_t at = valueStart; at < data.size(); ++at) {
-      const ByteReplacement& replacement = kCp1251Transliteration[data[at]];
-      out.insert(out.end(), replacement.bytes.begin(), replacement.bytes.begin() + replacement.size);
-    }
-    Text value;
-    for (std::size_t at = valueStart; at <= out.size(); ++at) {
-      if (at == out.size() || out[at] == 0) {
-        values.push_back(value);
-        value.clear();
-      } else {
-        value.push_back(DecodeCp1251(out[at]));
+    const std::string_view strings(reinterpret_cast<const char*>(data.data()) + valueStart, data.size() - valueStart);
+    TagEncoding reading = rules.encoding;
+    if (reading == TagEncoding::Auto) {
+      std::vector<TextField> fields;
+      for (std::size_t start = 0; start <= strings.size();) {
+        const std::size_t end = std::min(strings.find('\0', start), strings.size());
+        fields.push_back({strings.substr(start, end - start)});
+        start = end + 1;
       }
+      reading = GuessEncoding(fields);
+    }
+    out.assign(data.begin(), data.begin() + static_cast<std::ptrdiff_t>(valueStart));
+    out.resize(valueStart + strings.size() * kLongestByteReplacement);
+    const std::size_t written =
+        TransliterateBytes(data.data() + valueStart, strings.size(), {rules.scheme, reading}, out.data() + valueStart);
+    out.resize(valueStart + written);
+    const std::string_view romanized(reinterpret_cast<const char*>(out.data()) + valueStart, written);
+    for (std::size_t start = 0; start <= romanized.size();) {
+      const std::size_t end = std::min(romanized.find('\0', start), romanized.size());
+      values.push_back(DecodeTagText(reading, romanized.substr(start, end - start)));
+      start = end + 1;
     }
     KeepValues(values);
     return std::equal(out.begin(), out.end(), data.begin(), data.end()) ? FrameRecoding::Unchanged
@@ -195,7 +194,7 @@ FrameRecoding RecodeTextFrame(FrameKind kind, std::span<const std::uint8_t> data
   bool ascii = IsAscii(description.text);
   for (FrameString& string : strings) {
     Text romanized;
-    AppendTransliteration(string.text, romanized);
+    AppendTransliteration(string.text, romanized, rules.scheme);
     string.text = std::move(romanized);
     ascii = ascii && IsAscii(string.text);
     values.push_back(string.text);

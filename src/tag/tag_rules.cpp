@@ -115,18 +115,17 @@ TagEncoding EncodingOfText(const TagBytes& block, TagEncoding encoding) {
 
 TagEncoding DetectTagEncoding(const TagBytes& block) {
   const id3v1::Field fields[] = {id3v1::kTitle, id3v1::kArtist, id3v1::kAlbum, id3v1::kYear, id3v1::kComment};
-  std::array<std::string_view, std::size(fields)> texts;
-  std::array<bool, std::size(fields)> full{};
+  std::array<TextField, std::size(fields)> texts;
   const std::span<const std::uint8_t> comment(block.data() + id3v1::kComment.offset, id3v1::kComment.width);
   for (std::size_t i = 0; i < std::size(fields); ++i) {
     std::size_t width = fields[i].width;
     if (i + 1 == std::size(fields) && HasTrackNumber(comment)) width = kTrackCommentWidth;
     const auto* start = reinterpret_cast<const char*>(block.data() + fields[i].offset);
     const std::string_view field(start, width);
-    texts[i] = field.substr(0, field.find('\0'));
-    full[i] = texts[i].size() == width;
+    texts[i].bytes = field.substr(0, field.find('\0'));
+    texts[i].mayEndCut = texts[i].bytes.size() == width;
   }
-  return GuessEncoding(texts.data(), texts.size(), full.data());
+  return GuessEncoding(texts);
 }
 
 TagRecord TagFromFileName(const Text& fileName) {

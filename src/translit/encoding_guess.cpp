@@ -94,14 +94,14 @@ bool IsCyrillicUtf8(std::string_view bytes, bool mayEndCut) {
   return cyrillic;
 }
 
-TagEncoding GuessEncoding(const std::string_view* fields, std::size_t count, const bool* fieldIsFull) {
+TagEncoding GuessEncoding(std::span<const TextField> fields) {
   bool high = false, cyrillicUtf8 = false, allUtf8 = true;
-  for (std::size_t i = 0; i < count; ++i) {
-    const std::string_view field = fields[i];
+  for (const TextField& text : fields) {
+    const std::string_view field = text.bytes;
     if (std::none_of(field.begin(), field.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
       continue;
     high = true;
-    if (IsCyrillicUtf8(field, fieldIsFull[i]))
+    if (IsCyrillicUtf8(field, text.mayEndCut))
       cyrillicUtf8 = true;
     else
       allUtf8 = false;
@@ -113,7 +113,7 @@ TagEncoding GuessEncoding(const std::string_view* fields, std::size_t count, con
   bool first = true;
   for (const TagEncoding encoding : {TagEncoding::Cp1251, TagEncoding::Koi8r, TagEncoding::Cp866}) {
     int score = 0;
-    for (std::size_t i = 0; i < count; ++i) score += RussianTextScore(fields[i], encoding);
+    for (const TextField& text : fields) score += RussianTextScore(text.bytes, encoding);
     if (first || score > bestScore) best = encoding, bestScore = score;
     first = false;
   }

@@ -7,6 +7,7 @@
 // rare letters where common ones belong. CP866 read as either of the others
 // (or they as CP866) gives box drawing and symbols instead of letters.
 
+#include <span>
 #include <string_view>
 
 #include "translit/text_rules.h"
@@ -32,6 +33,10 @@ bool IsCyrillicUtf8(std::string_view bytes, bool mayEndCut);
 // 0x7F; Utf8 when every field is Cyrillic UTF-8 or plain ASCII and one is
 // Cyrillic; else the 8-bit encoding with the highest RussianTextScore over
 // all of them, Cp1251 before Koi8r before Cp866 on a tie.
-TagEncoding GuessEncoding(const std::string_view* fields, std::size_t count, const bool* fieldIsFull);
+struct TextField {
+  std::string_view bytes;
+  bool mayEndCut = false;  // the text runs to the field's width
+};
+TagEncoding GuessEncoding(std::span<const TextField> fields);
 
 }  // namespace zorvint
