@@ -98,7 +98,7 @@ int main(int argc, char* argv[]) {
   const auto outError = [] { return std::make_error_code(std::errc::io_error); };
 #else
   // Written by the program itself, so that a failed write tells its reason.
-  zorvint::DescriptorOutput outBuffer(STDOUT_FILENO);
+  zorvint::DescriptorOutput outBuffer(STDOUT_FILENO, IsTerminal(stdout));
   std::ostream out(&outBuffer);
   const auto outError = [&] { return outBuffer.error(); };
 #endif
