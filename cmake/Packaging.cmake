@@ -63,6 +63,23 @@ if(WIN32)
   # view, and it runs where Wine has no 32-bit part.
   set(CPACK_NSIS_DEFINES "Target amd64-unicode")
 
+  # The licence in Russian and English on the installer's licence page. NSIS
+  # reads a text file without a byte order mark in the build machine's code
+  # page and wants DOS line ends: the template begins with the mark.
+  set(licence_template ${PROJECT_SOURCE_DIR}/packaging/windows/licence-page.txt.in)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/LICENSE ${licence_template})
+  file(READ ${PROJECT_SOURCE_DIR}/LICENSE ZORVINT_LICENCE_TEXT)
+  file(READ ${licence_template} licence_page_text)
+  string(CONFIGURE "${licence_page_text}" licence_page_text @ONLY)
+  string(REPLACE "\n" "\r\n" licence_page_text "${licence_page_text}")
+  set(licence_page ${CMAKE_BINARY_DIR}/packaging/licence-page.txt)
+  file(WRITE ${licence_page} "${licence_page_text}")
+  set(CPACK_RESOURCE_FILE_LICENSE ${licence_page})
+  # The licence and the notices of what the static programs contain, beside
+  # the programs' folder, so in the installer and the zip alike.
+  install(FILES LICENSE DESTINATION . RENAME LICENSE.txt)
+  install(FILES packaging/THIRD-PARTY-NOTICES.txt DESTINATION .)
+
   # One file name per generator: CPack names both after CPACK_PACKAGE_FILE_NAME.
   configure_file(${CMAKE_CURRENT_LIST_DIR}/WindowsPackageNames.cmake.in
                  ${CMAKE_BINARY_DIR}/WindowsPackageNames.cmake @ONLY)

@@ -26,6 +26,16 @@ for wanted in ./usr/bin/zorvint ./usr/bin/zorvint-cli ./usr/share/applications/z
   fi
 done
 
+# The copyright file carries the licence and CLI11's, which zorvint-cli contains.
+copyright=$(dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/doc/zorvint/copyright)
+for notice in "License: Expat" "Copyright: 2026 The Zorvint developers" "Permission is hereby granted" \
+              "University of Cincinnati" "License: BSD-3-clause"; do
+  if ! grep -qF "$notice" <<<"$copyright"; then
+    echo "The package's copyright file lacks \"$notice\"" >&2
+    status=1
+  fi
+done
+
 # dpkg-shlibdeps found the libraries the two programs need.
 depends=$(dpkg-deb --field "$deb" Depends)
 echo "Depends: $depends"

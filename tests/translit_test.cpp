@@ -167,5 +167,28 @@ TEST(Utf8, RoundTripsEveryPlane) {
   EXPECT_EQ(DecodeUtf8(bytes), text);
 }
 
+TEST(Utf16, FromUtf8) {
+  struct Case {
+    const char* name;
+    std::string utf8;
+    std::u16string units;
+    std::size_t taken;
+  };
+  const Case cases[] = {
+      {"letters of every plane", "A\xD0\x96\xE2\x84\x96\xF0\x9F\x98\x80", u"A\u0416\u2116\U0001F600", 10},
+      {"a byte that starts nothing", "a\xFF" "b\x80", u"a\uFFFDb\uFFFD", 4},
+      {"a surrogate's bytes", "\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD", 3},
+      {"a character cut at the end waits", "\xD0\x9F\xD0", u"\u041F", 2},
+      {"four bytes cut after three", "x\xF0\x9F\x98", u"x", 1},
+      {"a cut lead followed by a new one", "\xD0\xD0\x96", u"\uFFFD\u0416", 3},
+  };
+  for (const Case& row : cases) {
+    SCOPED_TRACE(row.name);
+    std::u16string units = u">";
+    EXPECT_EQ(AppendUtf16(row.utf8, units), row.taken);
+    EXPECT_EQ(units, u">" + row.units);
+  }
+}
+
 }  // namespace
 }  // namespace zorvint

@@ -116,6 +116,12 @@ inline char* PutUtf8(char32_t code, char* out) {
   return out;
 }
 
+// UTF-8 as UTF-16, appended to units, for the Windows console, which takes
+// no other text whole. A byte that starts no valid character becomes U+FFFD.
+// Returns how many bytes were taken: all of them but an unfinished character
+// at the end, whose remaining bytes a later call brings.
+std::size_t AppendUtf16(std::string_view utf8, std::u16string& units);
+
 // A file name's bytes as characters: UTF-8 when the bytes are valid UTF-8,
 // otherwise Windows-1251, as names copied from old Windows media are. The
 // second form writes into text, whose room is kept from name to name.
