@@ -25,6 +25,12 @@ if(NOT WIN32)
   set(CPACK_DEBIAN_PACKAGE_SECTION sound)
   set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+  # dpkg-shlibdeps adds the libraries. The window is laid out in pixels for
+  # Liberation Sans, and Qt's own dialogs are Russian only with Qt's
+  # translations: neither is a library it links.
+  if(TARGET ui_qt)
+    set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation2, qt6-translations-l10n")
+  endif()
   set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 
   # What Debian asks of every package: the copyright and, compressed, the
@@ -37,6 +43,19 @@ if(NOT WIN32)
                      DEPENDS ${CMAKE_SOURCE_DIR}/packaging/debian/changelog VERBATIM)
   add_custom_target(debian_changelog ALL DEPENDS ${changelog})
   install(FILES packaging/debian/copyright ${changelog} DESTINATION ${doc})
+
+  # strip keeps the compiler's .comment section, which Debian's dh_strip
+  # removes; these rules run after the programs' own, stripping included.
+  if(CMAKE_OBJCOPY)
+    install(CODE "
+      foreach(program zorvint zorvint-cli)
+        set(file \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/\${program}\")
+        if(EXISTS \"\${file}\")
+          execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment \"\${file}\"
+                          COMMAND_ERROR_IS_FATAL ANY)
+        endif()
+      endforeach()")
+  endif()
 endif()
 
 # The Windows installer and the portable zip, both from the install tree, so

@@ -85,7 +85,7 @@ int main(int argc, char* argv[]) {
                            [&] { return out.error(); }};
 #else
   // Written by the program itself, so that a failed write tells its reason.
-  zorvint::DescriptorOutput outBuffer(STDOUT_FILENO);
+  zorvint::DescriptorOutput outBuffer(STDOUT_FILENO, IsTerminal(stdout));
   std::ostream out(&outBuffer);
   zorvint::Console console{out, std::cerr, IsTerminal(stdout), IsTerminal(stderr), stopRequested, signal,
                            [&] { return outBuffer.error(); }};

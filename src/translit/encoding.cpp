@@ -24,6 +24,32 @@ std::string EncodeCp1251(const Text& text) {
   return bytes;
 }
 
+unsigned char EncodeByte(TagEncoding encoding, char32_t character) {
+  const std::array<char32_t, 128>* high = nullptr;
+  if (encoding == TagEncoding::Koi8r) high = &koi8r::kHigh;
+  if (encoding == TagEncoding::Cp866) high = &cp866::kHigh;
+  if (high == nullptr) return EncodeCp1251(character);
+  if (character < 0x80) return static_cast<unsigned char>(character);
+  for (std::size_t i = 0; i < high->size(); ++i)
+    if ((*high)[i] == character) return static_cast<unsigned char>(0x80 + i);
+  return '?';
+}
+
+Text DecodeTagText(TagEncoding encoding, std::string_view bytes) {
+  Text text;
+  text.reserve(bytes.size());
+  if (encoding != TagEncoding::Utf8) {
+    for (const char byte : bytes) text.push_back(DecodeByte(encoding, static_cast<unsigned char>(byte)));
+    return text;
+  }
+  for (std::size_t at = 0; at < bytes.size();) {
+    const Utf8Character character = DecodeUtf8At(bytes, at);
+    text.push_back(character.length == 0 ? U'\uFFFD' : character.code);
+    at += character.length == 0 ? 1 : character.length;
+  }
+  return text;
+}
+
 std::optional<Text> DecodeUtf8(std::string_view bytes) {
   Text text;
   text.reserve(bytes.size());
