@@ -157,12 +157,17 @@ FrameRecoding RecodeTextFrame(FrameKind kind, std::span<const std::uint8_t> data
   if (encoding == kLatin1) {
     // As the ID3v1 fields: letters by the table, every other byte as it is,
     // but with no width to cut to.
-    out.assign(data.begin(), data.begin() + static_cast<std::ptrdiff_t>(valueStart));
+    out.resize(valueStart + (data.size() - valueStart) * kLongestReplacement);
+    std::copy(data.begin(), data.begin() + static_cast<std::ptrdiff_t>(valueStart), out.begin());
+    std::size_t written = valueStart;
     for (std::size_t at = valueStart; at < data.size(); ++at) {
       const ByteReplacement& replacement = kCp1251Transliteration[data[at]];
-      out.insert(out.end(), replacement.bytes.begin(), replacement.bytes.begin() + replacement.size);
+      std::copy_n(replacement.bytes.begin(), replacement.size, out.begin() + static_cast<std::ptrdiff_t>(written));
+      written += replacement.size;
     }
+    out.resize(written);
     Text value;
+    value.reserve(out.size() - valueStart);
     for (std::size_t at = valueStart; at <= out.size(); ++at) {
       if (at == out.size() || out[at] == 0) {
         values.push_back(value);
