@@ -349,6 +349,20 @@ Problem LayOutTag(const Layout& layout, const Bytes& frames, std::size_t room, B
   return {};
 }
 
+// Whether 2.4's choice between syncsafe and plain frame sizes falls on the
+// new tag as on the old one, so that it holds the same frames for a reader
+// that chooses the same way. Changed sizes can tip it.
+bool ReadsBackAlike(const Layout& layout, const Bytes& replacement) {
+  if (layout.header.major != 4) return true;
+  Layout again;
+  if (ReadLayout(replacement, again) || again.plainSizes != layout.plainSizes ||
+      again.frames.size() != layout.frames.size())
+    return false;
+  for (std::size_t i = 0; i < layout.frames.size(); ++i)
+    if (again.frames[i].id != layout.frames[i].id) return false;
+  return true;
+}
+
 }  // namespace
 
 std::error_code ReadId3v2(BlockFile& file, std::int64_t fileLength, Id3v2Read& read) {
@@ -401,6 +415,7 @@ Id3v2Result RecodeId3v2(std::span<const std::uint8_t> tag, std::vector<std::uint
   }
   if (changed && !(first && IsWholeTagProblem(first.kind))) {
     if (const Problem problem = LayOutTag(layout, frames, tag.size(), replacement)) first = problem;
+    else if (!ReadsBackAlike(layout, replacement)) first = {Id3v2Problem::AmbiguousSizes, {}};
   }
   result.problem = first.kind;
   result.frame = first.frame;
