@@ -1,8 +1,12 @@
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 
 namespace zorvint {
+
+// How many of the next files a run reads ahead by default.
+inline constexpr std::size_t kReadAheadFiles = 32;
 
 // A run's settings, taken from the window when the run starts. Folders are
 // used verbatim; the run creates neither of them.
@@ -14,6 +18,10 @@ struct RecodeOptions {
   bool RecodeNames = false;
   // A file without a tag gets one built from its name.
   bool TagsFromNames = false;
+  // How many of the next files are read ahead of the run's own step (their
+  // length and last block, by a few threads of the file layer), so that a
+  // cold disk has many asks in flight; 0 reads each file only at its step.
+  std::size_t ReadAheadFiles = kReadAheadFiles;
 };
 
 }  // namespace zorvint
