@@ -11,9 +11,35 @@
 
 #include "run/name_list.h"
 #include "tag/block_file.h"
+#include "tag/tag_block.h"
 #include "translit/text.h"
 
 namespace zorvint {
+
+// Which file, at which length and last change, as one open of it learns at
+// no extra cost: enough to tell that bytes read at one open still hold at a
+// later one. A file replaced under its name, grown, cut or written to since
+// has another stamp.
+struct FileStamp {
+  std::uint64_t device = 0;
+  std::uint64_t file = 0;
+  std::int64_t length = -1;  // -1 when the layer cannot tell
+  // The last change of the bytes and of the file's record, in the platform's
+  // own units; a record change (a rename, new permissions) counts too, since
+  // a timestamp alone can be set back.
+  std::int64_t modified = 0;
+  std::int64_t changed = 0;
+
+  bool Known() const { return length >= 0; }
+  friend bool operator==(const FileStamp&, const FileStamp&) = default;
+};
+
+// What a read ahead of a file learned: its stamp and, when it has room for
+// one, its last kTagBlockSize bytes.
+struct FileTail {
+  FileStamp stamp;
+  TagBytes block{};
+};
 
 // A file open for reading and writing. Closing it is checked; a file that is
 // destroyed while still open is closed without a check.
@@ -22,6 +48,8 @@ class OpenFile : public BlockFile {
   // The file's length in bytes when it was opened (or, for a copy, when the
   // copy was complete).
   virtual std::int64_t LengthWhenOpened() const = 0;
+  // The file's stamp when it was opened; not known unless the layer says.
+  virtual FileStamp StampWhenOpened() const { return {}; }
   virtual std::error_code Truncate(std::int64_t length) = 0;
   virtual std::error_code Close() = 0;
 };
@@ -59,6 +87,21 @@ class FileSystem {
   virtual std::error_code CreateFolder(const std::filesystem::path& folder) = 0;
   // Opens an existing ordinary file for reading only.
   virtual std::error_code OpenForReading(const NativeString& file, std::unique_ptr<OpenFile>& opened) = 0;
+
+  // Opens an existing ordinary file for reading only, without following a
+  // link, and reads its stamp and its last block into tail. The read-ahead's
+  // threads call it while the run's own thread goes on with the other
+  // operations, so it must touch nothing those change. A layer that cannot
+  // read ahead says so with an error; the run then reads each file at its
+  // own step, as it does after any failure here.
+  virtual std::error_code ReadTail(const NativeString& file, FileTail& tail) {
+    (void)file;
+    (void)tail;
+    return std::make_error_code(std::errc::operation_not_supported);
+  }
+  // Called once on each of the read-ahead's threads, before its first
+  // ReadTail: the layer may give the thread what it needs for itself.
+  virtual void StartReadAheadThread() {}
 
   // Whether the path names anything at all. On a file system that folds case
   // this is true for every spelling of an existing name, even where SameFile

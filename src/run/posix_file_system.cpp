@@ -2,7 +2,9 @@
 // convention), hidden files start with ".".
 
 #include <dirent.h>
+#include <sched.h>
 #include <fcntl.h>
+#include <linux/close_range.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -29,9 +31,33 @@ constexpr std::size_t kCopyChunk = std::size_t{1} << 30;
 constexpr std::size_t kFallbackBuffer = std::size_t{1} << 20;
 constexpr int kTemporaryNameAttempts = 100;
 
+// Reads from offset until bytes is full.
+std::error_code ReadFully(int descriptor, std::int64_t offset, std::span<std::uint8_t> bytes) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t count = ::pread(descriptor, bytes.data() + done, bytes.size() - done,
+                                  static_cast<off_t>(offset + static_cast<std::int64_t>(done)));
+    if (count < 0 && errno == EINTR) continue;
+    if (count < 0) return LastError();
+    if (count == 0) return FileError::UnexpectedEnd;
+    done += static_cast<std::size_t>(count);
+  }
+  return {};
+}
+
+std::int64_t Nanoseconds(const timespec& time) {
+  return static_cast<std::int64_t>(time.tv_sec) * 1'000'000'000 + time.tv_nsec;
+}
+
+FileStamp StampOf(const struct stat& status) {
+  return {static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino),
+          static_cast<std::int64_t>(status.st_size), Nanoseconds(status.st_mtim), Nanoseconds(status.st_ctim)};
+}
+
 class PosixOpenFile final : public OpenFile {
  public:
-  PosixOpenFile(int descriptor, std::int64_t length) : descriptor_(descriptor), length_(length) {}
+  PosixOpenFile(int descriptor, std::int64_t length, FileStamp stamp = {})
+      : descriptor_(descriptor), length_(length), stamp_(stamp) {}
   ~PosixOpenFile() override {
     if (descriptor_ >= 0) ::close(descriptor_);
   }
@@ -39,25 +65,18 @@ class PosixOpenFile final : public OpenFile {
   PosixOpenFile& operator=(const PosixOpenFile&) = delete;
 
   // Takes another open file in this one's place.
-  void Reopen(int descriptor, std::int64_t length) {
+  void Reopen(int descriptor, std::int64_t length, FileStamp stamp) {
     if (descriptor_ >= 0) ::close(descriptor_);
     descriptor_ = descriptor;
     length_ = length;
+    stamp_ = stamp;
   }
 
   std::int64_t LengthWhenOpened() const override { return length_; }
+  FileStamp StampWhenOpened() const override { return stamp_; }
 
   std::error_code ReadAt(std::int64_t offset, std::span<std::uint8_t> bytes) override {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-      const ssize_t count = ::pread(descriptor_, bytes.data() + done, bytes.size() - done,
-                                    static_cast<off_t>(offset + static_cast<std::int64_t>(done)));
-      if (count < 0 && errno == EINTR) continue;
-      if (count < 0) return LastError();
-      if (count == 0) return FileError::UnexpectedEnd;
-      done += static_cast<std::size_t>(count);
-    }
-    return {};
+    return ReadFully(descriptor_, offset, bytes);
   }
 
   std::error_code WriteAt(std::int64_t offset, std::span<const std::uint8_t> bytes) override {
@@ -90,6 +109,7 @@ class PosixOpenFile final : public OpenFile {
  private:
   int descriptor_;
   std::int64_t length_;
+  FileStamp stamp_;
 };
 
 // Opens without following into a FIFO's wait and refuses anything that is
@@ -103,6 +123,7 @@ std::error_code OpenRegular(const char* file, int flags, int& descriptor, struct
     ::close(descriptor);
     return error;
   }
+
   if (!S_ISREG(status.st_mode)) {
     ::close(descriptor);
     return FileError::NotRegularFile;
@@ -197,9 +218,9 @@ class PosixFileSystem final : public FileSystem {
     if (auto error = OpenRegular(file.c_str(), O_RDWR, descriptor, status)) return error;
     const auto length = static_cast<std::int64_t>(status.st_size);
     if (auto* earlier = dynamic_cast<PosixOpenFile*>(opened.get()))
-      earlier->Reopen(descriptor, length);
+      earlier->Reopen(descriptor, length, StampOf(status));
     else
-      opened = std::make_unique<PosixOpenFile>(descriptor, length);
+      opened = std::make_unique<PosixOpenFile>(descriptor, length, StampOf(status));
     return {};
   }
 
@@ -261,8 +282,36 @@ class PosixFileSystem final : public FileSystem {
     int descriptor = -1;
     struct stat status {};
     if (auto error = OpenRegular(file.c_str(), O_RDONLY, descriptor, status)) return error;
-    opened = std::make_unique<PosixOpenFile>(descriptor, static_cast<std::int64_t>(status.st_size));
+    opened = std::make_unique<PosixOpenFile>(descriptor, static_cast<std::int64_t>(status.st_size), StampOf(status));
     return {};
+  }
+
+  // O_NOFOLLOW: a link is not read ahead (the run's own step decides what
+  // to do with one), and nothing a link points at is ever opened here.
+  std::error_code ReadTail(const NativeString& file, FileTail& tail) override {
+    int descriptor = -1;
+    struct stat status {};
+    if (auto error = OpenRegular(file.c_str(), O_RDONLY | O_NOFOLLOW, descriptor, status)) return error;
+    tail.stamp = StampOf(status);
+    std::error_code error;
+    if (HasRoomForTag(tail.stamp.length))
+      error = ReadFully(descriptor, tail.stamp.length - static_cast<std::int64_t>(tail.block.size()), tail.block);
+    ::close(descriptor);
+    return error;
+  }
+
+  // The kernel guards a process's table of descriptors with one lock, which
+  // every open and close takes: shared with the threads reading ahead, the
+  // run's own opens wait for theirs. A table of the thread's own, holding
+  // only the standard streams (where a sanitizer's report still goes), has
+  // no such wait. SCHED_BATCH keeps a thread that wakes from taking the
+  // processor from the run at once; its share of time stays the same, so a
+  // cold disk's reads do not starve on a busy machine. A kernel that allows
+  // neither leaves the thread as it is, which only costs time.
+  void StartReadAheadThread() override {
+    (void)::close_range(3, ~0U, CLOSE_RANGE_UNSHARE);
+    const sched_param priority{};
+    (void)::sched_setscheduler(0, SCHED_BATCH, &priority);
   }
 
   // A dangling link counts: replacing it would still replace a name.

@@ -6,7 +6,7 @@
 namespace zorvint {
 
 // How many of the next files a run reads ahead by default.
-inline constexpr std::size_t kReadAheadFiles = 32;
+inline constexpr std::size_t kReadAheadFiles = 64;
 
 // A run's settings, taken from the window when the run starts. Folders are
 // used verbatim; the run creates neither of them.

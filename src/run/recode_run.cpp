@@ -6,6 +6,7 @@
 
 #include "run/file_errors.h"
 #include "run/mp3_listing.h"
+#include "run/read_ahead.h"
 #include "tag/tag_block.h"
 #include "tag/tag_rules.h"
 #include "translit/encoding.h"
@@ -53,17 +54,27 @@ bool IsGone(const std::error_code& error) {
          error == FileError::NotRegularFile;
 }
 
-// Reads the work file's block, applies the tag rule and writes the result.
-// A failed write leaves the file as it was: an overwritten block gets its old
-// bytes back, an appended one is cut off again. wrote tells whether a write
-// was tried at all.
-StepFailure RecodeWorkFile(OpenFile& file, const Text& sourceName, bool tagsFromNames, ListRow& row, bool& wrote) {
+// The block read ahead serves only while the file open now is the one read
+// then, at the same length and unchanged since; otherwise it is read anew.
+bool StillAsReadAhead(const TailRead* ahead, const OpenFile& file) {
+  return ahead != nullptr && !ahead->error && ahead->tail.stamp.Known() && ahead->tail.stamp == file.StampWhenOpened();
+}
+
+// Reads the work file's block (or takes it as read ahead), applies the tag
+// rule and writes the result. A failed write leaves the file as it was: an
+// overwritten block gets its old bytes back, an appended one is cut off
+// again. wrote tells whether a write was tried at all.
+StepFailure RecodeWorkFile(OpenFile& file, const TailRead* ahead, const Text& sourceName, bool tagsFromNames,
+                           ListRow& row, bool& wrote) {
   wrote = false;
   TagBytes block;
   const std::int64_t length = file.LengthWhenOpened();
   if (HasRoomForTag(length)) {
     const std::int64_t position = TagPosition(length);
-    if (auto error = ReadTag(file, position, block)) return Failed(FileFailureKind::ReadFailed, error);
+    if (StillAsReadAhead(ahead, file))
+      block = ahead->tail.block;
+    else if (auto error = ReadTag(file, position, block))
+      return Failed(FileFailureKind::ReadFailed, error);
     if (HasTagMarker(block)) {
       const TagBytes asRead = block;
       row.Cut = RecodeTagBlock(block);
@@ -98,8 +109,9 @@ StepFailure RecodeWorkFile(OpenFile& file, const Text& sourceName, bool tagsFrom
 // the new block may not have reached the disk; with nothing written the file
 // is as it was; after a failed step, whatever undoing wrote back may not
 // have reached it either.
-StepFailure RecodeAndClose(OpenFile& file, const Text& sourceName, bool tagsFromNames, ListRow& row, bool& wrote) {
-  StepFailure failure = RecodeWorkFile(file, sourceName, tagsFromNames, row, wrote);
+StepFailure RecodeAndClose(OpenFile& file, const TailRead* ahead, const Text& sourceName, bool tagsFromNames,
+                           ListRow& row, bool& wrote) {
+  StepFailure failure = RecodeWorkFile(file, ahead, sourceName, tagsFromNames, row, wrote);
   const std::error_code closeError = file.Close();
   if (!closeError) return failure;
   if (failure) {
@@ -124,10 +136,15 @@ class Run {
     const std::vector<std::size_t> files = SelectMp3Files(names);
     intoSourceFolder_ = options_.RecodeNames && fileSystem_.SameFile(options_.SourceFolder, options_.OutputFolder);
 
+    // Stopped, its threads gone, before the flush or a return: a stop between
+    // two files reads nothing more.
+    std::optional<ReadAhead> readAhead;
+    StartReadAhead(names, files, readAhead);
     for (std::size_t done = 0; done < files.size();) {
-      ProcessFile(names[files[done]]);
+      ProcessFile(names[files[done]], readAhead ? &readAhead->Take(done) : nullptr);
       if (!sink_.Progress(++done, files.size())) break;
     }
+    readAhead.reset();
     if (wroteAnything_) FlushWrittenFolder();
   }
 
@@ -141,6 +158,25 @@ class Run {
     if (auto error = fileSystem_.CheckFolder(options_.OutputFolder))
       return Fail(RunFailureKind::OutputFolderMissing, options_.OutputFolder, error);
     return true;
+  }
+
+  // A few threads suffice to keep a device's queue full: they wait on the
+  // device, not on a processor.
+  static constexpr std::size_t kReadAheadThreads = 8;
+  // The longest name a folder entry holds (bytes here, UTF-16 units on
+  // Windows): room for any file's path in the read-ahead's paths.
+  static constexpr std::size_t kLongestName = 255;
+
+  void StartReadAhead(const NameList& names, const std::vector<std::size_t>& files, std::optional<ReadAhead>& readAhead) {
+    if (options_.ReadAheadFiles == 0 || files.size() < 2) return;
+    const NativeString& folder = options_.SourceFolder.native();
+    ReadAhead::Shape shape;
+    shape.window = options_.ReadAheadFiles;
+    shape.threads = kReadAheadThreads;
+    shape.pathRoom = folder.size() + 1 + kLongestName;
+    readAhead.emplace(fileSystem_, files.size(), shape, [&names, &files, &folder](std::size_t index, NativeString& path) {
+      JoinPath(folder, names[files[index]], path);
+    });
   }
 
   bool Fail(RunFailureKind kind, const fs::path& folder, std::error_code error) {
@@ -157,7 +193,7 @@ class Run {
       sink_.RunFailed({RunFailureKind::FlushFailed, folder, error});
   }
 
-  void ProcessFile(NativeNameView name) {
+  void ProcessFile(NativeNameView name, const TailRead* ahead) {
     sink_.ShowCopyGroup(options_.RecodeNames);
     // The row and the buffers below serve every file, so their storage is
     // allocated once per run.
@@ -174,10 +210,10 @@ class Run {
     if (options_.RecodeNames) {
       row.Name.clear();
       AppendTransliteration(nameText_, row.Name);
-      failure = CopyAndRecode(name, nameText_, row.Name, row);
+      failure = CopyAndRecode(name, ahead, nameText_, row.Name, row);
     } else {
       row.Name = nameText_;
-      failure = RecodeInPlace(sourcePath_, nameText_, row);
+      failure = RecodeInPlace(sourcePath_, ahead, nameText_, row);
     }
     if (failure) {
       failure->name = nameText_;
@@ -187,11 +223,11 @@ class Run {
     }
   }
 
-  StepFailure RecodeInPlace(const NativeString& path, const Text& sourceName, ListRow& row) {
+  StepFailure RecodeInPlace(const NativeString& path, const TailRead* ahead, const Text& sourceName, ListRow& row) {
     if (auto error = fileSystem_.OpenForUpdate(path, inPlaceFile_))
       return Failed(IsGone(error) ? FileFailureKind::Vanished : FileFailureKind::OpenFailed, error);
     bool wrote = false;
-    StepFailure failure = RecodeAndClose(*inPlaceFile_, sourceName, options_.TagsFromNames, row, wrote);
+    StepFailure failure = RecodeAndClose(*inPlaceFile_, ahead, sourceName, options_.TagsFromNames, row, wrote);
     wroteAnything_ = wroteAnything_ || wrote;
     return failure;
   }
@@ -199,14 +235,17 @@ class Run {
   // The copy is made and recoded under a temporary name and takes its own
   // name only when it is complete, so a failure leaves no partial file and
   // keeps an earlier file of that name.
-  StepFailure CopyAndRecode(NativeNameView name, const Text& text, const Text& newText, ListRow& row) {
+  // The copy's own block is read from the copy: what was read ahead is the
+  // source's, and warmed the caches for the copy.
+  StepFailure CopyAndRecode(NativeNameView name, const TailRead* ahead, const Text& text, const Text& newText,
+                            ListRow& row) {
     TextToName(newText, newName_);
     JoinPath(options_.OutputFolder.native(), newName_, targetPath_);
     // A copy onto itself (the output folder is the source folder, or leads to
     // it, and the name has no Russian letters) is no copy: the file is
     // recoded where it is.
     if (intoSourceFolder_ && fileSystem_.SameFile(sourcePath_, targetPath_))
-      return RecodeInPlace(sourcePath_, text, row);
+      return RecodeInPlace(sourcePath_, ahead, text, row);
     if (WouldReplaceSource(name))
       return Failed(FileFailureKind::WouldReplaceSource, std::make_error_code(std::errc::file_exists));
 
@@ -215,7 +254,7 @@ class Run {
     if (auto error = fileSystem_.CopyToTemporary(sourcePath_, options_.OutputFolder, temporary_, copy))
       return Failed(CopyFailureKind(error), error);
     bool wrote = false;
-    StepFailure failure = RecodeAndClose(*copy, text, options_.TagsFromNames, row, wrote);
+    StepFailure failure = RecodeAndClose(*copy, nullptr, text, options_.TagsFromNames, row, wrote);
     if (failure) {
       // The temporary copy is removed below, so a failed close means the copy
       // is simply not made, and what its closing left undone does not matter.
