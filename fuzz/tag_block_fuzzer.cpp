@@ -13,11 +13,16 @@
 #include "memory_file.h"
 #include "tag/tag_block.h"
 #include "tag/tag_rules.h"
+#include "tag_reference.h"
 
 namespace {
 
 using namespace zorvint;
 using testing::MemoryFile;
+using testing::ReadMarker;
+using testing::ReadTag;
+using testing::RecodeTag;
+using testing::WriteTag;
 
 // The 66 Russian letters and №: the only characters that recoding changes.
 constexpr std::u32string_view kTableCharacters =
@@ -33,8 +38,6 @@ bool HasWidths(const TagRecord& tag) {
   return tag.Marker.size() == kMarkerWidth && tag.Title.size() == kTextWidth && tag.Artist.size() == kTextWidth &&
          tag.Album.size() == kTextWidth && tag.Year.size() == kYearWidth && tag.Comment.size() == kTextWidth;
 }
-
-bool HasTrackNumber(const Text& comment) { return comment[28] == U'\0' && comment[29] != U'\0'; }
 
 void CheckShortFile(const std::vector<std::uint8_t>& bytes) {
   MemoryFile file(bytes);

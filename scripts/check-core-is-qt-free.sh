@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # The core (translit/, tag/, run/), the window model (ui/form/) and the
 # command line (cli/) build on the standard library alone: no Qt, and the
-# window model no Win32 window API either.
+# window model no Win32 window API either. The build keeps each library to
+# the headers of what it links (tests/layers); this catches what it cannot:
+# a library of these that starts linking Qt, and the Win32 headers, which
+# the Windows compiler finds without being told where.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 if hits=$(grep -rnE '#\s*include\s*[<"]Q|Qt6|find_package\(Qt' src/translit src/tag src/run src/ui/form src/cli); then

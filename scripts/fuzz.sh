@@ -12,8 +12,8 @@ cd "$(dirname "$0")/.."
 
 seconds=${1:-20}
 build=${ZORVINT_FUZZ_BUILD:-build-fuzz}
-targets=(tag_block_fuzzer file_name_fuzzer)
-declare -A max_len=([tag_block_fuzzer]=512 [file_name_fuzzer]=1024)
+targets=(tag_block_fuzzer file_name_fuzzer id3v2_fuzzer)
+declare -A max_len=([tag_block_fuzzer]=512 [file_name_fuzzer]=1024 [id3v2_fuzzer]=4096)
 
 werror=OFF
 [ "${CI:-}" = true ] && werror=ON

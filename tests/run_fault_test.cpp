@@ -15,6 +15,7 @@
 #include "faulty_file_system.h"
 #include "forwarding_file_system.h"
 #include "recording_sink.h"
+#include "run/flush_written.h"
 #include "run/recode_run.h"
 #include "temp_folder.h"
 #include "translit/encoding.h"
@@ -117,7 +118,9 @@ Outcome RunWithFault(const Scenario& scenario, const Folders& folders, Fault fau
   RecordingSink sink;
   Outcome outcome;
   sink.afterFile = [&](std::size_t) { outcome.stepEnds.push_back(faulty.operations().size()); };
-  RecodeRun({folders.source.path(), folders.output.path(), scenario.copy, scenario.tagsFromNames}, sink, faulty);
+  FlushWritten(
+      RecodeRun({folders.source.path(), folders.output.path(), scenario.copy, scenario.tagsFromNames}, sink, faulty),
+      faulty, sink);
   outcome.sink = std::move(sink);
   outcome.operations = faulty.operations();
   outcome.failed = faulty.failedOperations();
@@ -167,6 +170,7 @@ FileFailureKind KindOfFailing(const Scenario& scenario, const CleanRun& clean, s
   static const std::map<std::string, FileFailureKind> kKinds = {
       {"OpenForUpdate", FileFailureKind::OpenFailed}, {"CopyToTemporary", FileFailureKind::CopyFailed},
       {"ReadAt", FileFailureKind::ReadFailed},        {"WriteAt", FileFailureKind::WriteFailed},
+      {"CurrentLength", FileFailureKind::ReadFailed},
       {"Replace", FileFailureKind::CopyFailed},
   };
   const auto kind = kKinds.find(operation);
@@ -392,7 +396,7 @@ TEST(RunFaults, AFailedCloseIsToldWithWhatCameBeforeIt) {
 
 // On a stick that folds case but gives each spelling an identity of its own,
 // «Гара.mp3»'s copy «Gara.mp3» would land on «GARA.mp3». Into the source
-// folder, a copy replaces only a copy this run made.
+// folder, a copy never replaces a source file.
 TEST(RunFaults, ACopyIntoTheSourceFolderNeverReplacesAnotherSpellingOfASourceFile) {
   TempFolder folder;
   const Bytes latin = Concat(AudioBytes(300), TagBlock("GARA"));
@@ -416,13 +420,13 @@ TEST(RunFaults, ACopyIntoTheSourceFolderNeverReplacesAnotherSpellingOfASourceFil
   EXPECT_EQ(sink.fileFailures[0].name, U"Гара.mp3");
   EXPECT_EQ(sink.rowNames(), std::vector<std::string>{"GARA.mp3"});
 
-  // Two sources whose names transliterate alike still give one copy, the
-  // later one, when the copy is the run's own.
+  // Two sources whose names transliterate alike give two copies.
   RecordingSink again;
   RecodeRun({other.path(), other.path(), true, true}, again, folding);
   EXPECT_TRUE(again.fileFailures.empty());
-  EXPECT_EQ(again.rowNames(), (std::vector<std::string>{"Gara.mp3", "Gara.mp3"}));
-  EXPECT_EQ(ReadFile(other / "Gara.mp3"), Concat(AudioBytes(100), TagBlock("Gara")));
+  EXPECT_EQ(again.rowNames(), (std::vector<std::string>{"Gara.mp3", "Gara (2).mp3"}));
+  EXPECT_EQ(ReadFile(other / "Gara.mp3"), Concat(AudioBytes(200), TagBlock("Gara")));
+  EXPECT_EQ(ReadFile(other / "Gara (2).mp3"), Concat(AudioBytes(100), TagBlock("Gara")));
 }
 
 // A temporary copy that someone else removed already is no leftover.

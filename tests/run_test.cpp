@@ -53,7 +53,7 @@ TEST_F(RecodeRunTest, CopyModeRecodesTheCopyUnderItsNewNameAndLeavesTheSource) {
   EXPECT_EQ(ReadFile(output / "Veter - Pesnya.mp3"), Concat(AudioBytes(3000), TagBlock("Pesnya", "Veter", "Album")));
   ASSERT_EQ(sink.rows.size(), 1u);
   EXPECT_EQ(sink.rows[0], (ListRow{U"Veter - Pesnya.mp3", U"Pesnya", U"Veter", U"Album", TagOutcome::Recoded, {},
-                                     U"Ветер - Песня.mp3"}));
+                                     U"Ветер - Песня.mp3", TagEncoding::Cp1251}));
   EXPECT_EQ(sink.copyGroup, std::vector<bool>{true});
   EXPECT_EQ(sink.progress, (std::vector<std::pair<std::size_t, std::size_t>>{{1, 1}}));
 }
@@ -67,7 +67,7 @@ TEST_F(RecodeRunTest, InPlaceChangesOnlyTheTagBlockAndKeepsTheName) {
   EXPECT_EQ(ReadFile(source / kVeterPesnyaName), Concat(AudioBytes(3000), TagBlock("Pesnya", "", "", "1998", "", 17)));
   ASSERT_EQ(sink.rows.size(), 1u);
   EXPECT_EQ(sink.rows[0], (ListRow{U"Ветер - Песня.mp3", U"Pesnya", U"", U"", TagOutcome::Recoded, {},
-                                     U"Ветер - Песня.mp3"}));
+                                     U"Ветер - Песня.mp3", TagEncoding::Cp1251}));
   EXPECT_EQ(sink.copyGroup, std::vector<bool>{false});
 }
 
@@ -80,7 +80,7 @@ TEST_F(RecodeRunTest, ABuiltTagIsAppendedAndEveryEarlierByteKept) {
   const Bytes after = ReadFile(source / kVeterPesnyaName);
   ASSERT_EQ(after.size(), 3'000'128u);
   EXPECT_TRUE(std::equal(audio.begin(), audio.end(), after.begin()));
-  Bytes expectedTag = TagBlock("", "", "", "", "", 0);
+  Bytes expectedTag = TagBlock("", "", "", "", "", kNoGenre);
   const std::string fields = "Pesnya" + std::string(24, ' ') + "Veter" + std::string(25, ' ') + std::string(64, ' ');
   std::copy(fields.begin(), fields.end(), expectedTag.begin() + 3);
   EXPECT_EQ(Bytes(after.end() - 128, after.end()), expectedTag);
@@ -137,15 +137,17 @@ TEST_F(RecodeRunTest, ShortFilesHaveNoTagAndGetOneAppended) {
   EXPECT_TRUE(sink.fileFailures.empty());
 }
 
-TEST_F(RecodeRunTest, NamesThatTransliterateAlikeGiveOneCopyOfTheLaterFile) {
+// More cases of like names: run_hostile_test.cpp.
+TEST_F(RecodeRunTest, NamesThatTransliterateAlikeGiveACopyEach) {
   WriteFile(source / kGara, Concat(AudioBytes(10), TagBlock("first")));
   WriteFile(source / kZhara, Concat(AudioBytes(20), TagBlock("second")));
 
   Run(CopyOptions());
 
-  EXPECT_EQ(sink.rowNames(), (std::vector<std::string>{"Gara.mp3", "Gara.mp3"}));
-  EXPECT_EQ(FolderNames(output.path()), std::vector<std::string>{"Gara.mp3"});
-  EXPECT_EQ(ReadFile(output / "Gara.mp3"), Concat(AudioBytes(20), TagBlock("second")));
+  EXPECT_EQ(sink.rowNames(), (std::vector<std::string>{"Gara.mp3", "Gara (2).mp3"}));
+  EXPECT_EQ(FolderNames(output.path()), (std::vector<std::string>{"Gara (2).mp3", "Gara.mp3"}));
+  EXPECT_EQ(ReadFile(output / "Gara.mp3"), Concat(AudioBytes(10), TagBlock("first")));
+  EXPECT_EQ(ReadFile(output / "Gara (2).mp3"), Concat(AudioBytes(20), TagBlock("second")));
 }
 
 TEST_F(RecodeRunTest, ASecondRunChangesNothing) {
@@ -171,6 +173,7 @@ TEST_F(RecodeRunTest, ASecondRunChangesNothing) {
   for (std::size_t i : {0u, 1u}) {
     ListRow again = sink.rows[i];
     again.Outcome = TagOutcome::Unchanged;
+    again.Encoding = TagEncoding::Ascii;  // the Russian letters are gone
     EXPECT_EQ(sink.rows[i + 2], again);
   }
 }
@@ -188,8 +191,11 @@ TEST_F(RecodeRunTest, OnlyOrdinaryMp3FilesInCaseInsensitiveOrder) {
 
   Run({source.path(), {}, false, false});
 
-  EXPECT_EQ(sink.rowNames(), (std::vector<std::string>{"A.MP3", "b.mp3", "c.Mp3", "link.mp3"}));
-  EXPECT_TRUE(sink.fileFailures.empty());
+  // A link to a file is listed, but in place nothing is written through it.
+  EXPECT_EQ(sink.rowNames(), (std::vector<std::string>{"A.MP3", "b.mp3", "c.Mp3"}));
+  ASSERT_EQ(sink.fileFailures.size(), 1u);
+  EXPECT_EQ(sink.fileFailures[0].name, U"link.mp3");
+  EXPECT_EQ(sink.fileFailures[0].kind, FileFailureKind::IsLink);
 }
 #endif
 
@@ -448,12 +454,13 @@ TEST_F(RecodeRunTest, EachFileTakesOnlyTheOperationsItNeeds) {
     bool copy;
     Operations operations;
   } cases[] = {
-      {"tag recoded", Concat(AudioBytes(300), TagBlock("\xC0")), false, {"OpenForUpdate", "ReadAt", "WriteAt", "Close"}},
+      {"tag recoded", Concat(AudioBytes(300), TagBlock("\xC0")), false,
+       {"OpenForUpdate", "ReadAt", "CurrentLength", "WriteAt", "Close"}},
       {"tag unchanged", Concat(AudioBytes(300), TagBlock("A")), false, {"OpenForUpdate", "ReadAt", "Close"}},
-      {"no tag", AudioBytes(300), false, {"OpenForUpdate", "ReadAt", "WriteAt", "Close"}},
-      {"shorter than a block", AudioBytes(20), false, {"OpenForUpdate", "WriteAt", "Close"}},
+      {"no tag", AudioBytes(300), false, {"OpenForUpdate", "ReadAt", "CurrentLength", "WriteAt", "Close"}},
+      {"shorter than a block", AudioBytes(20), false, {"OpenForUpdate", "CurrentLength", "WriteAt", "Close"}},
       {"copied", Concat(AudioBytes(300), TagBlock("\xC0")), true,
-       {"CopyToTemporary", "ReadAt", "WriteAt", "Close", "Replace"}},
+       {"CopyToTemporary", "ReadAt", "CurrentLength", "WriteAt", "Close", "Replace"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

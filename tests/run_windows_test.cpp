@@ -105,7 +105,8 @@ TEST_F(WindowsRunTest, NamesWithLettersOutsideTheCodePageWork) {
             (std::vector<std::wstring>{L"Kluch 𝄞.mp3", L"Pesnya Ωμέγα.mp3", L"東京 - Noch'.mp3"}));
   ASSERT_EQ(sink.rows.size(), 3u);
   EXPECT_EQ(sink.rows[0].Name, U"Kluch 𝄞.mp3");
-  EXPECT_EQ(sink.rows[1], (ListRow{U"Pesnya Ωμέγα.mp3", U"Pesnya", U"", U"", TagOutcome::Recoded, {}, U"Песня Ωμέγα.mp3"}));
+  EXPECT_EQ(sink.rows[1], (ListRow{U"Pesnya Ωμέγα.mp3", U"Pesnya", U"", U"", TagOutcome::Recoded, {}, U"Песня Ωμέγα.mp3",
+                                   TagEncoding::Cp1251}));
   EXPECT_EQ(sink.rows[2].Name, U"東京 - Noch'.mp3");
   EXPECT_EQ(sink.rows[2].Artist.substr(0, 2), U"東京");
   // The tag holds bytes of the code page; a letter it lacks is written as '?'.

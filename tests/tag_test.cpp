@@ -8,12 +8,18 @@
 #include "translit/encoding.h"
 #include "memory_file.h"
 #include "tag_bytes.h"
+#include "tag_reference.h"
 
 namespace zorvint {
 namespace {
 
+using testing::IsTagMarker;
 using testing::MemoryFile;
+using testing::ReadMarker;
+using testing::ReadTag;
+using testing::RecodeTag;
 using testing::Repeat;
+using testing::WriteTag;
 
 TagBytes BlockOf(const std::string& bytes) {
   TagBytes block{};
@@ -264,7 +270,7 @@ TEST(TagFromFileName, Names) {
     EXPECT_EQ(tag.Album, Text(30, U' '));
     EXPECT_EQ(tag.Comment, Text(30, U' '));
     EXPECT_EQ(tag.Year, Text(4, U' '));
-    EXPECT_EQ(tag.Genre, 0);
+    EXPECT_EQ(tag.Genre, kNoGenre);
   }
 }
 

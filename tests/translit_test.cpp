@@ -96,6 +96,70 @@ TEST(FileNames, Utf8FirstThenWindows1251) {
   EXPECT_EQ(DecodeFileName("a\xD0"), U"aР");
 }
 
+// The forms that write into a string the caller keeps, for names one after
+// another, give what the others give, whatever the string held before:
+// longer, shorter, or another encoding's.
+TEST(FileNames, DecodedAndEncodedIntoKeptRoomAsIntoNewStrings) {
+  const std::string_view names[] = {
+      "\xD0\x92\xD0\xB5\xD1\x82\xD0\xB5\xD1\x80 \xE2\x84\x96 1.mp3", "a\xD0", "\xC2\xE5\xF2\xE5\xF0.mp3", "", "x",
+      "\xF0\x9F\x98\x80\xC0"};
+  Text kept;
+  std::string keptBytes;
+  for (std::string_view name : names) {
+    DecodeFileName(name, kept);
+    EXPECT_EQ(kept, DecodeFileName(name)) << name;
+    EncodeUtf8(kept, keptBytes);
+    EXPECT_EQ(keptBytes, EncodeUtf8(kept)) << name;
+  }
+}
+
+// Text to UTF-16: a pair past U+FFFF, a lone surrogate kept as its unit, and
+// no code point past U+10FFFF.
+TEST(Utf16, EncodesEachCharacter) {
+  const struct {
+    Text text;
+    std::u16string units;
+  } cases[] = {
+      {U"", u""},
+      {U"Ветер - A\u2116", u"Ветер - A\u2116"},
+      {U"a\U0001F600b\U0010FFFF", u"a\U0001F600b\U0010FFFF"},
+      {Text{U'a', char32_t{0xDC00}, char32_t{0xD800}}, std::u16string{u'a', 0xDC00, 0xD800}},
+      {Text{char32_t{0x110000}, U'b'}, u"\uFFFDb"},
+  };
+  for (const auto& c : cases) {
+    std::u16string units = u"x";
+    AppendUtf16(c.text, units);
+    EXPECT_EQ(units, u"x" + c.units);
+    EXPECT_EQ(Utf16Length(c.text), c.units.size());
+  }
+}
+
+// Windows does not check its names, so any run of units, surrogates without
+// partners included, must come back from the text unchanged.
+TEST(Utf16, AnyUnitsComeBackUnchanged) {
+  const std::u16string sequences[] = {
+      u"Ветер.mp3",
+      u"\U0001F600",
+      std::u16string{0xD83D},                       // a high surrogate at the end
+      std::u16string{0xDE00, u'a'},                 // a low one first
+      std::u16string{0xD83D, 0xD83D, 0xDE00},       // two highs, one pair
+      std::u16string{0xDE00, 0xD83D, u'b', 0xD83D}, // backwards
+  };
+  for (const std::u16string& units : sequences) {
+    Text text;
+    for (std::size_t at = 0; at < units.size();) {
+      const Utf16Character character = DecodeUtf16At(std::u16string_view(units), at);
+      text.push_back(character.code);
+      at += character.length;
+    }
+    std::u16string again;
+    AppendUtf16(text, again);
+    EXPECT_EQ(again, units);
+  }
+  EXPECT_EQ(DecodeUtf16At(std::u16string_view(u"\U0001F600"), 0).code, U'\U0001F600');
+  EXPECT_EQ(DecodeUtf16At(std::u16string_view(u"\U0001F600"), 0).length, 2u);
+}
+
 TEST(Utf8, RoundTripsEveryPlane) {
   const Text text = U"A\u00e9\u0416\u2116\U0001F600";
   const std::string bytes = EncodeUtf8(text);

@@ -20,15 +20,29 @@
 #include <vector>
 
 #include "cli/cli_program.h"
+#include "cli/descriptor_output.h"
 
 namespace {
 
 // The one thing a signal handler may do is set a flag; the run looks at it
-// between two files.
-std::atomic<bool> interrupted{false};
-static_assert(std::atomic<bool>::is_always_lock_free);
+// between two files. It holds the signal, for the exit code.
+std::atomic<int> stopSignal{0};
+static_assert(std::atomic<int>::is_always_lock_free);
 
-extern "C" void OnInterrupt(int) { interrupted = true; }
+extern "C" void OnStopSignal(int signal) { stopSignal = signal; }
+
+// Ctrl+C, a shutdown's SIGTERM and a closed terminal's SIGHUP all stop the
+// run between two files, so that no half-made copy is left behind.
+void CatchStopSignals() {
+  std::signal(SIGINT, OnStopSignal);
+#ifndef _WIN32
+  std::signal(SIGTERM, OnStopSignal);
+  std::signal(SIGHUP, OnStopSignal);
+  // A reader that went away is told by the failed write (EPIPE) instead,
+  // and the run stops as it does for any output that cannot be written.
+  std::signal(SIGPIPE, SIG_IGN);
+#endif
+}
 
 bool IsTerminal(std::FILE* stream) {
 #ifdef _WIN32
@@ -78,9 +92,18 @@ int main(int argc, char* argv[]) {
 #ifdef _WIN32
   const Utf8Console utf8Console;
 #endif
-  std::signal(SIGINT, OnInterrupt);
-  zorvint::Console console{std::cout, std::cerr, IsTerminal(stdout), IsTerminal(stderr),
-                           [] { return interrupted.load(); }};
+  CatchStopSignals();
+#ifdef _WIN32
+  std::ostream& out = std::cout;
+  const auto outError = [] { return std::make_error_code(std::errc::io_error); };
+#else
+  // Written by the program itself, so that a failed write tells its reason.
+  zorvint::DescriptorOutput outBuffer(STDOUT_FILENO);
+  std::ostream out(&outBuffer);
+  const auto outError = [&] { return outBuffer.error(); };
+#endif
+  zorvint::Console console{out, std::cerr, IsTerminal(stdout), IsTerminal(stderr),
+                           [] { return stopSignal.load() != 0; }, [] { return stopSignal.load(); }, outError};
   const auto fileSystem = zorvint::MakeNativeFileSystem();
   return zorvint::RunCommandLine(Arguments(argc, argv), console, *fileSystem);
 }

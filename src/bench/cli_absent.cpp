@@ -7,4 +7,9 @@ std::optional<double> CommandLineToNullSink(const std::filesystem::path&, std::s
   return std::nullopt;
 }
 
+std::optional<double> UpdateSecondRunToFirst(const std::filesystem::path&, std::size_t, std::size_t,
+                                             const MeasureRounds&) {
+  return std::nullopt;
+}
+
 }  // namespace zorvint::bench

@@ -22,4 +22,10 @@ using MeasureRounds = std::function<std::vector<Timing>(const std::string& title
 std::optional<double> CommandLineToNullSink(const std::filesystem::path& folder, std::size_t files,
                                             std::size_t fileSize, const MeasureRounds& measure);
 
+// zorvint-cli --update --copy-to into an empty folder (the first run, which
+// copies every file) against the same run once more over the copies it made
+// (which copies nothing), on files of copy mode's size. Returns second/first.
+std::optional<double> UpdateSecondRunToFirst(const std::filesystem::path& folder, std::size_t files,
+                                             std::size_t fileSize, const MeasureRounds& measure);
+
 }  // namespace zorvint::bench

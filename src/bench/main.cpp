@@ -21,6 +21,7 @@
 #include "page_cache.h"
 #include "result_checks.h"
 #include "rounds.h"
+#include "run/flush_written.h"
 #include "run/recode_run.h"
 #include "scratch_folder.h"
 #include "taglib_peer.h"
@@ -63,7 +64,7 @@ struct PlaceFigures {
 struct Summary {
   PlaceFigures disk, tmpfs;
   std::optional<double> tagLibToInPlace, copyToCp, windowToNull, bytesPerRow, scale;
-  std::optional<double> commandLineToNull;
+  std::optional<double> commandLineToNull, updateSecondToFirst;
 };
 
 std::string Figure(const std::optional<double>& value, const char* format = "%.2f") {
@@ -91,17 +92,21 @@ class Benchmark {
                                                          options_.fileSize, [this](auto&&... arguments) {
                                                            return Measure(arguments...);
                                                          });
+    if (options_.commandLine)
+      summary_.updateSecondToFirst = UpdateSecondRunToFirst(
+          scratch_.path() / "update", options_.copyFiles, options_.copySize,
+          [this](auto&&... arguments) { return Measure(arguments...); });
     const PlaceFigures &disk = summary_.disk, &tmpfs = summary_.tmpfs;
     std::printf("\nsummary: inplace/floor=%s inplace/floor@tmpfs=%s warm/seq=%s warm/seq@tmpfs=%s cold/floor=%s "
                 "cold/seq=%s taglib/inplace=%s copy/floor=%s copy/floor@tmpfs=%s copy/cp=%s window/null=%s "
-                "bytes/row=%s scale50k/10k=%s cli/null=%s\n",
+                "bytes/row=%s scale50k/10k=%s cli/null=%s update2nd/1st=%s\n",
                 Figure(disk.inPlaceToFloor).c_str(), Figure(tmpfs.inPlaceToFloor).c_str(),
                 Figure(disk.warmToSequential).c_str(), Figure(tmpfs.warmToSequential).c_str(),
                 Figure(disk.coldToFloor).c_str(), Figure(disk.coldToSequential).c_str(),
                 Figure(summary_.tagLibToInPlace).c_str(), Figure(disk.copyToFloor).c_str(),
                 Figure(tmpfs.copyToFloor).c_str(), Figure(summary_.copyToCp).c_str(),
                 Figure(summary_.windowToNull).c_str(), Figure(summary_.bytesPerRow, "%.0f").c_str(),
-                Figure(summary_.scale).c_str(), Figure(summary_.commandLineToNull).c_str());
+                Figure(summary_.scale).c_str(), Figure(summary_.commandLineToNull).c_str(), Figure(summary_.updateSecondToFirst).c_str());
     return 0;
   }
 
@@ -171,7 +176,7 @@ class Benchmark {
               corpus.RestoreTags();
               sink = {};
             },
-            [&, readAhead] { RecodeRun(InPlaceOptions(corpus.folder(), readAhead), sink); },
+            [&, readAhead] { FlushWritten(RecodeRun(InPlaceOptions(corpus.folder(), readAhead), sink), sink); },
             [&] {
               CheckRun(sink, corpus.files());
               CheckRecodedInPlace(corpus, "RecodeRun");
@@ -252,7 +257,7 @@ class Benchmark {
            sink = {};
          },
          [&] {
-           RecodeRun(CopyOptions(source.folder(), output), sink);
+           FlushWritten(RecodeRun(CopyOptions(source.folder(), output), sink), sink);
          },
          [&] {
            CheckRun(sink, source.files());

@@ -74,8 +74,8 @@ ListRow CorpusRow(std::size_t index) {
   const TagBlockBytes block = OriginalTag(index);
   TagBytes bytes{};
   std::copy(block.begin(), block.end(), bytes.begin());
-  TagRecord tag = DecodeTag(bytes);
-  RecodeTag(tag);
+  RecodeTagBlock(bytes);
+  const TagRecord tag = DecodeTag(bytes);
   const auto upToZero = [](const Text& field) { return field.substr(0, field.find(U'\0')); };
   return {DecodeFileName(CorpusFileName(index)), upToZero(tag.Title), upToZero(tag.Artist), upToZero(tag.Album)};
 }

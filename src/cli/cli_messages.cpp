@@ -1,5 +1,7 @@
 #include "cli/cli_messages.h"
 
+#include <csignal>
+
 #include "ui/form/messages.h"
 
 namespace zorvint {
@@ -14,7 +16,9 @@ std::string UsageErrorText(const std::string& problem) {
 std::string HelpIntroText() {
   return "Перекодирует теги ID3v1 MP3-файлов папки: русские буквы становятся латинскими.\n"
          "Без --copy-to теги меняются на месте; с --copy-to файлы копируются в папку OUTPUT\n"
-         "под транслитерированными именами, и перекодируются копии.\n";
+         "под транслитерированными именами, и перекодируются копии. SOURCE — папка или\n"
+         "один MP3-файл; папок может быть несколько, тогда каждая копируется в OUTPUT\n"
+         "в папку своего (транслитерированного) имени.\n";
 }
 
 std::string HelpFooterText() {
@@ -32,12 +36,21 @@ std::string HelpFooterText() {
          "  130  остановлено по Ctrl+C (обработанный файл закончен)";
 }
 
-std::string SourceOptionText() { return "папка с MP3-файлами"; }
+std::string SourceOptionText() { return "папка с MP3-файлами или MP3-файл (можно несколько)"; }
 std::string CopyToOptionText() { return "копии под новыми именами в OUTPUT, теги меняются у копий"; }
 std::string NoTagsFromNamesOptionText() { return "файлу без тега не строить тег из имени"; }
 std::string RecursiveOptionText() { return "и все вложенные папки (в OUTPUT — то же дерево)"; }
 std::string DryRunOptionText() { return "ничего не менять и не создавать, только показать"; }
 std::string JsonOptionText() { return "по объекту JSON на строку вместо таблицы"; }
+std::string QuietOptionText() { return "без таблицы: только ошибки и итог"; }
+std::string VerboseOptionText() { return "у неизменённого файла сказать почему"; }
+std::string UpdateOptionText() {
+  return "не копировать файл, копия которого уже есть с тем же временем изменения и длиной";
+}
+std::string EncodingOptionText() {
+  return "8-битный текст тегов: cp1251 (по умолчанию), koi8-r, cp866, utf-8 или auto";
+}
+std::string SchemeOptionText() { return "таблица: zorvint (по умолчанию, как в окне) или icao (как в паспорте)"; }
 std::string HelpOptionText() { return "показать эту справку и выйти"; }
 std::string VersionOptionText() { return "показать версию и выйти"; }
 std::string OptionsGroupText() { return "Параметры"; }
@@ -50,15 +63,37 @@ std::string UnknownArgumentText(const std::string& argument) {
 std::string MissingFolderAfterText(const std::string& option) {
   return UsageErrorText("после " + option + " нужна папка");
 }
+std::string MissingValueAfterText(const std::string& option) {
+  return UsageErrorText("после " + option + " нужно значение");
+}
+std::string UnknownOptionText(const std::string& option) {
+  return UsageErrorText("неизвестный параметр «" + option + "»");
+}
+std::string UnknownEncodingText(const std::string& name) {
+  return UsageErrorText("неизвестная кодировка «" + name + "» (cp1251, koi8-r, cp866, utf-8 или auto)");
+}
+std::string UnknownSchemeText(const std::string& name) {
+  return UsageErrorText("неизвестная таблица «" + name + "» (zorvint или icao)");
+}
+std::string UpdateWithoutCopyText() { return UsageErrorText("для --update нужна папка --copy-to"); }
+std::string NotMp3FileLine(const std::filesystem::path& file) {
+  return "zorvint-cli: это не MP3-файл и не папка: " + PathText(file);
+}
+std::string CreatedOutputLine(const std::filesystem::path& folder, bool dryRun) {
+  return (dryRun ? "Будет создана папка: " : "Создана папка: ") + PathText(folder);
+}
+std::string OutputNotCreatedLine(const std::filesystem::path& folder, const std::error_code& error) {
+  return "zorvint-cli: не удалось создать папку " + PathText(folder) + ": " + ReasonText(error);
+}
 std::string ArgumentProblemText(const std::string& parserMessage) {
   return UsageErrorText("ошибка в командной строке: " + parserMessage);
 }
 std::string EmptySourceText() { return UsageErrorText("папка SOURCE — пустая строка"); }
 std::string EmptyOutputText() { return UsageErrorText("папка после --copy-to — пустая строка"); }
 
-std::string OneLineRunFailureText(const RunFailure& failure) {
+std::string OneLineRunFailureText(const RunFailure& failure, bool nothingChanged) {
   std::string line;
-  for (const char c : RunFailureText(failure)) {
+  for (const char c : RunFailureText(failure, nothingChanged)) {
     if (c != '\n')
       line += c;
     else if (!line.empty() && line.back() != ' ')
@@ -70,18 +105,36 @@ std::string OneLineRunFailureText(const RunFailure& failure) {
 std::string StartFailureLine(const RunFailure& failure) { return "zorvint-cli: " + OneLineRunFailureText(failure); }
 
 std::string TableHeader() { return "Путь\tФайл\tTitle\tArtist\tAlbum"; }
+std::string WhyColumnHeader() { return "Почему"; }
 std::string CutMark() { return "…"; }
 
-std::string FolderNotCreatedText(const std::filesystem::path& folder, const std::error_code& error) {
-  return "Не скопирован: не удалось создать папку " + PathText(folder) + ": " + ReasonText(error);
+std::string TemporariesRemovedText(std::size_t count) {
+  return "Удалено временных файлов, оставшихся от прерванных запусков: " + std::to_string(count) + ".";
 }
 
-std::string SummaryText(std::size_t files, std::size_t failed, std::size_t changed, bool dryRun, bool stopped) {
+std::string NoRussianLettersText() { return "нет русских букв"; }
+std::string CopyUpToDateText() { return "копия уже есть"; }
+
+std::string SummaryText(std::size_t files, std::size_t failed, std::size_t changed, bool dryRun,
+                        const std::string& stop) {
   std::string text = dryRun ? "Пробный прогон, ничего не изменено. Файлов: " : "Файлов: ";
   text += std::to_string(files) + (dryRun ? ", изменилось бы: " : ", изменено: ") + std::to_string(changed) +
           ", не удалось: " + std::to_string(failed) + ".";
-  if (stopped) text += " Остановлено по Ctrl+C.";
+  if (!stop.empty()) text += " " + stop;
   return text;
+}
+
+std::string StopText(int signal) {
+  if (signal == SIGINT) return "Остановлено по Ctrl+C.";
+  if (signal == SIGTERM) return "Остановлено сигналом SIGTERM.";
+#ifdef SIGHUP
+  if (signal == SIGHUP) return "Остановлено сигналом SIGHUP.";
+#endif
+  return "Остановлено сигналом " + std::to_string(signal) + ".";
+}
+
+std::string OutputFailedText(const std::error_code& error) {
+  return "Остановлено: не удалось записать вывод (" + ReasonText(error) + ").";
 }
 
 }  // namespace zorvint

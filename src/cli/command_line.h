@@ -5,15 +5,26 @@
 #include <string>
 #include <vector>
 
+#include "translit/text_rules.h"
+
 namespace zorvint {
 
 struct CliOptions {
+  // Every SOURCE as given, in order; source is the one being run.
+  std::vector<std::filesystem::path> sources;
   std::filesystem::path source;
   std::optional<std::filesystem::path> copyTo;
   bool tagsFromNames = true;
   bool recursive = false;
   bool dryRun = false;
   bool json = false;
+  // Only failed files and the summary.
+  bool quiet = false;
+  // An unchanged file says why.
+  bool verbose = false;
+  // Copy mode: a copy that is there with the source's time and length stays.
+  bool update = false;
+  TextRules text;
 };
 
 // What the command line asks for: a run, or a text to show and an exit code.

@@ -8,7 +8,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Reads through the real file; every write "succeeds" and changes nothing.
+// Reads through the real file, opened for reading only; every write
+// "succeeds" and changes nothing.
 class ReadOnlyFile final : public OpenFile {
  public:
   explicit ReadOnlyFile(std::unique_ptr<OpenFile> real) : real_(std::move(real)) {}
@@ -18,6 +19,8 @@ class ReadOnlyFile final : public OpenFile {
   }
   std::error_code WriteAt(std::int64_t, std::span<const std::uint8_t>) override { return {}; }
   std::int64_t LengthWhenOpened() const override { return real_->LengthWhenOpened(); }
+  FileVersion VersionWhenOpened() const override { return real_->VersionWhenOpened(); }
+  std::error_code CurrentLength(std::int64_t& length) override { return real_->CurrentLength(length); }
   std::error_code Truncate(std::int64_t) override { return {}; }
   std::error_code Close() override { return real_->Close(); }
 
@@ -40,26 +43,33 @@ std::error_code DryRunFileSystem::ListFiles(const fs::path& folder, NameList& na
   return real_.ListFiles(folder, names);
 }
 
-// Opened for update as the real run opens it, so a file the run could not
-// write (read-only, in use) fails here too.
+// Opened for reading; whether the real run could open it for writing is
+// asked, so that a file watcher sees no write and a file the run could not
+// write (read-only, on a read-only disk) fails here too.
 std::error_code DryRunFileSystem::OpenForUpdate(const NativeString& file, std::unique_ptr<OpenFile>& opened) {
   std::unique_ptr<OpenFile> real;
-  if (auto error = real_.OpenForUpdate(file, real)) return error;
+  if (auto error = real_.OpenForReading(file, real)) return error;
+  if (auto error = real_.CheckWriteAccess(file)) return error;
   opened = std::make_unique<ReadOnlyFile>(std::move(real));
   return {};
 }
 
+// The real copy opens its source, then makes its temporary in the folder.
 std::error_code DryRunFileSystem::CopyToTemporary(const NativeString& source, const fs::path& folder,
                                                   NativeString& temporary, std::unique_ptr<OpenFile>& opened) {
   if (auto error = CheckFolder(folder)) return error;
   std::unique_ptr<OpenFile> real;
   if (auto error = real_.OpenForReading(source, real)) return error;
+  if (!IsCreated(folder))
+    if (auto error = real_.CheckWriteAccess(folder.native())) return error;
   temporary = JoinPath(folder, ".zorvint-dry-run.part").native();
   opened = std::make_unique<ReadOnlyFile>(std::move(real));
   return {};
 }
 
-std::error_code DryRunFileSystem::Replace(const NativeString&, const NativeString&) { return {}; }
+std::error_code DryRunFileSystem::Replace(const NativeString&, const NativeString& to) {
+  return real_.CheckNewName(to);
+}
 
 std::error_code DryRunFileSystem::Remove(const NativeString&) { return {}; }
 
@@ -67,7 +77,15 @@ bool DryRunFileSystem::SameFile(const NativeString& first, const NativeString& s
   return real_.SameFile(first, second);
 }
 
+std::error_code DryRunFileSystem::Identify(const NativeString& path, FileKey& key) {
+  return real_.Identify(path, key);
+}
+
 bool DryRunFileSystem::Exists(const NativeString& path) { return IsCreated(path) || real_.Exists(path); }
+
+std::error_code DryRunFileSystem::Stamp(const NativeString& file, FileStamp& stamp) {
+  return real_.Stamp(file, stamp);
+}
 
 // Nothing was written, so there is nothing to put onto the device.
 std::error_code DryRunFileSystem::Flush(const fs::path&) { return {}; }
@@ -81,18 +99,44 @@ std::error_code DryRunFileSystem::ListFolders(const fs::path& folder, std::vecto
 }
 
 // A folder that is there is no error, and a file in the way of one is, as
-// for real; whether the system would let the run create the folder is not
-// known before it tries.
+// for real; a missing one could be made where its name fits and the folder
+// above it is there and may be written to.
 std::error_code DryRunFileSystem::CreateFolder(const fs::path& folder) {
   const std::error_code error = CheckFolder(folder);
-  if (error && error != std::errc::no_such_file_or_directory) return error;
-  if (error) created_.push_back(folder);
+  if (!error) return {};
+  if (error != std::errc::no_such_file_or_directory) return error;
+  const fs::path parent = folder.parent_path();
+  if (!IsCreated(parent)) {
+    if (auto parentError = real_.CheckFolder(parent)) return parentError;
+    if (auto accessError = real_.CheckWriteAccess(parent.native())) return accessError;
+  }
+  if (auto nameError = real_.CheckNewName(folder.native())) return nameError;
+  created_.push_back(folder);
   return {};
 }
 
 std::error_code DryRunFileSystem::OpenForReading(const NativeString& file, std::unique_ptr<OpenFile>& opened) {
   return real_.OpenForReading(file, opened);
 }
+
+// A folder the dry run "created" lies on the file system of the folder above.
+std::error_code DryRunFileSystem::FileSystemOf(const fs::path& folder, std::uint64_t& id) {
+  fs::path real = folder;
+  while (IsCreated(real)) real = real.parent_path();
+  return real_.FileSystemOf(real, id);
+}
+
+std::error_code DryRunFileSystem::RemoveLeftTemporaries(const fs::path&, std::size_t& removed) {
+  removed = 0;
+  return {};
+}
+
+std::error_code DryRunFileSystem::CheckWriteAccess(const NativeString& path) {
+  if (IsCreated(path)) return {};
+  return real_.CheckWriteAccess(path);
+}
+
+std::error_code DryRunFileSystem::CheckNewName(const NativeString& path) { return real_.CheckNewName(path); }
 
 bool DryRunFileSystem::IsCreated(const fs::path& folder) const {
   return std::find(created_.begin(), created_.end(), folder) != created_.end();

@@ -7,9 +7,11 @@
 
 namespace zorvint {
 
-// A file layer that reads through the real one and never writes: writes,
-// copies, renames, removals and new folders all succeed without touching
-// the disk, so a run over it reports what the same run would do for real.
+// A file layer that reads through the real one and never writes, nor opens
+// anything for writing: each write instead asks the system what the real
+// write would meet (the access to the file or folder, the name's length
+// against the file system's limit, a folder in the way) and fails as it
+// would, so a run over it reports what the same run would do for real.
 // A copy is previewed on its source, which holds the same bytes; a folder
 // it "created" counts as existing from then on.
 class DryRunFileSystem final : public FileSystem {
@@ -24,11 +26,20 @@ class DryRunFileSystem final : public FileSystem {
   std::error_code Replace(const NativeString& from, const NativeString& to) override;
   std::error_code Remove(const NativeString& file) override;
   bool SameFile(const NativeString& first, const NativeString& second) override;
+  std::error_code Identify(const NativeString& path, FileKey& key) override;
   bool Exists(const NativeString& path) override;
+  std::error_code Stamp(const NativeString& file, FileStamp& stamp) override;
   std::error_code Flush(const std::filesystem::path& folder) override;
   std::error_code ListFolders(const std::filesystem::path& folder, std::vector<std::filesystem::path>& names) override;
   std::error_code CreateFolder(const std::filesystem::path& folder) override;
   std::error_code OpenForReading(const NativeString& file, std::unique_ptr<OpenFile>& opened) override;
+  // Reading ahead only reads.
+  std::error_code ReadTail(const NativeString& file, FileTail& tail) override { return real_.ReadTail(file, tail); }
+  void StartReadAheadThread() override { real_.StartReadAheadThread(); }
+  std::error_code FileSystemOf(const std::filesystem::path& folder, std::uint64_t& id) override;
+  std::error_code RemoveLeftTemporaries(const std::filesystem::path& folder, std::size_t& removed) override;
+  std::error_code CheckWriteAccess(const NativeString& path) override;
+  std::error_code CheckNewName(const NativeString& path) override;
 
  private:
   bool IsCreated(const std::filesystem::path& folder) const;

@@ -34,6 +34,41 @@ void AppendTableCell(std::string& line, std::string_view text) {
   for (const char c : text) line += static_cast<unsigned char>(c) < 0x20 ? ' ' : c;
 }
 
+// The path is the one column that has to be read back: every control
+// character in it (C0, DEL and, in UTF-8, C1) is written as a C escape, and a
+// backslash in a name as two, so that one file is always one line and no escape
+// sequence reaches the terminal.
+void AppendEscapedPath(std::string& line, std::string_view path) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  const auto hex = [&](unsigned char byte) {
+    line += "\\x";
+    line += kHex[byte >> 4];
+    line += kHex[byte & 0xF];
+  };
+  for (std::size_t i = 0; i < path.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(path[i]);
+    switch (byte) {
+#ifndef _WIN32
+      // On Windows it is the separator, and no name holds one.
+      case '\\': line += "\\\\"; continue;
+#endif
+      case '\n': line += "\\n"; continue;
+      case '\t': line += "\\t"; continue;
+      case '\r': line += "\\r"; continue;
+      default: break;
+    }
+    if (byte < 0x20 || byte == 0x7F) {
+      hex(byte);
+    } else if (byte == 0xC2 && i + 1 < path.size() && static_cast<unsigned char>(path[i + 1]) >= 0x80 &&
+               static_cast<unsigned char>(path[i + 1]) <= 0x9F) {
+      hex(byte);
+      hex(static_cast<unsigned char>(path[++i]));
+    } else {
+      line += path[i];
+    }
+  }
+}
+
 void AppendJsonMember(std::string& line, const char* name, std::string_view value) {
   line += ",\"";
   line += name;
@@ -54,10 +89,15 @@ const char* StatusName(TagOutcome outcome) {
 }
 
 void ReportWriter::Header() {
-  if (!json_) out_ << TableHeader() << '\n';
+  if (json_ || style_.quiet) return;
+  out_ << TableHeader();
+  if (style_.verbose) out_ << '\t' << WhyColumnHeader();
+  out_ << '\n';
 }
 
 void ReportWriter::Row(const std::string& path, const ListRow& row) {
+  if (style_.quiet) return;
+  const bool why = style_.verbose && row.Outcome == TagOutcome::Unchanged;
   line_.clear();
   if (json_) {
     line_ += "{\"path\":";
@@ -73,9 +113,15 @@ void ReportWriter::Row(const std::string& path, const ListRow& row) {
       if (!std::exchange(first, false)) line_ += ',';
       AppendJsonString(line_, shown.jsonName);
     }
-    line_ += "]}\n";
+    line_ += "],\"encoding\":";
+    if (row.Outcome == TagOutcome::Untagged)
+      line_ += "null";
+    else
+      AppendJsonString(line_, EncodingName(row.Encoding));
+    if (why) AppendJsonMember(line_, "why", row.CopyWasCurrent ? "copy_current" : "no_russian_letters");
+    line_ += "}\n";
   } else {
-    line_ += path;
+    AppendEscapedPath(line_, path);
     AppendTableCell(line_, EncodeUtf8(row.Name));
     for (const auto& shown : kFields) {
       if (!shown.text) continue;
@@ -83,6 +129,7 @@ void ReportWriter::Row(const std::string& path, const ListRow& row) {
       if (row.Cut.Has(shown.field)) text += CutMark();
       AppendTableCell(line_, text);
     }
+    if (why) AppendTableCell(line_, row.CopyWasCurrent ? CopyUpToDateText() : NoRussianLettersText());
     line_ += '\n';
   }
   out_ << line_;
@@ -95,10 +142,10 @@ void ReportWriter::Failure(const std::string& path, const std::string& name, con
     AppendJsonString(line_, path);
     line_ += ",\"name\":null,\"title\":null,\"artist\":null,\"album\":null,\"status\":\"failed\"";
     AppendJsonMember(line_, "reason", reason);
-    line_ += ",\"truncated\":[]}\n";
+    line_ += ",\"truncated\":[],\"encoding\":null}\n";
   } else {
     // As in the window's list: the reason stands in the Title column.
-    line_ += path;
+    AppendEscapedPath(line_, path);
     AppendTableCell(line_, name);
     AppendTableCell(line_, reason);
     line_ += "\t\t\n";
@@ -106,11 +153,12 @@ void ReportWriter::Failure(const std::string& path, const std::string& name, con
   out_ << line_;
 }
 
-void ReportWriter::Summary(const RunCounts& counts, bool dryRun, bool stopped) {
+void ReportWriter::Summary(const RunCounts& counts, bool dryRun, bool stopped, bool createdOutput) {
   if (!json_) return;
   out_ << "{\"summary\":{\"files\":" << counts.files << ",\"failed\":" << counts.failed
        << ",\"changed\":" << counts.changed << ",\"dry_run\":" << (dryRun ? "true" : "false")
-       << ",\"stopped\":" << (stopped ? "true" : "false") << "}}\n";
+       << ",\"stopped\":" << (stopped ? "true" : "false")
+       << ",\"created_output\":" << (createdOutput ? "true" : "false") << "}}\n";
 }
 
 }  // namespace zorvint

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <ostream>
+#include <system_error>
 
 #include "cli/command_line.h"
 #include "run/file_system.h"
@@ -13,6 +14,9 @@ inline constexpr int kAllDone = 0;
 inline constexpr int kSomeFailed = 1;
 inline constexpr int kNothingStarted = 2;
 inline constexpr int kStopped = 130;  // 128 + SIGINT, as shells count it
+// A signal that stops the run ends it with 128 + its number, as shells count.
+inline constexpr int kSignalExitBase = 128;
+inline constexpr int kBrokenPipe = 141;  // 128 + SIGPIPE: the reader went away
 
 // Where the program's output goes, and what it knows of its terminal.
 struct Console {
@@ -22,6 +26,11 @@ struct Console {
   bool errIsTerminal = false;
   // Asked between two files: whether the user wants the run to stop.
   std::function<bool()> stopRequested = [] { return false; };
+  // Once stopRequested has said so: the signal that asked (SIGINT, SIGTERM,
+  // SIGHUP).
+  std::function<int()> stopSignal = [] { return kStopped - kSignalExitBase; };
+  // Once out has failed: why writing to it failed.
+  std::function<std::error_code()> outError = [] { return std::make_error_code(std::errc::io_error); };
 };
 
 // The recode run over SOURCE (and with recursive, every folder below it),

@@ -12,6 +12,8 @@ class FileErrorCategoryImpl final : public std::error_category {
     switch (static_cast<FileError>(value)) {
       case FileError::NotRegularFile: return "not a regular file";
       case FileError::UnexpectedEnd: return "unexpected end of file";
+      case FileError::IsLink: return "a symbolic link";
+      case FileError::LengthChanged: return "the file's length changed";
     }
     return "unknown file error";
   }

@@ -8,6 +8,8 @@ namespace zorvint {
 enum class FileError {
   NotRegularFile = 1,  // a folder, FIFO, socket or device where a file was expected
   UnexpectedEnd,       // the file ended before the bytes that were to be read
+  IsLink,              // a symbolic link where a file was to be opened for writing
+  LengthChanged,       // the file grew or shrank while it was being worked on
 };
 
 const std::error_category& FileErrorCategory();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tag/tag_record.h"
+#include "translit/text_rules.h"
 #include "translit/text.h"
 
 namespace zorvint {
@@ -27,6 +28,11 @@ struct ListRow {
   TagFields Cut = {};
   // The name as found in the source folder, in either mode.
   Text SourceName = {};
+  // How the tag's text was read (Ascii: no byte above 0x7F); for a tag that
+  // was built, how it was written.
+  TagEncoding Encoding = TagEncoding::Ascii;
+  // Unchanged because its copy was there already (KeepCurrentCopies).
+  bool CopyWasCurrent = false;
 
   friend bool operator==(const ListRow&, const ListRow&) = default;
 };

@@ -5,12 +5,17 @@
 #include <sched.h>
 #include <fcntl.h>
 #include <linux/close_range.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
+#include <climits>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "run/file_errors.h"
@@ -49,15 +54,40 @@ std::int64_t Nanoseconds(const timespec& time) {
   return static_cast<std::int64_t>(time.tv_sec) * 1'000'000'000 + time.tv_nsec;
 }
 
-FileStamp StampOf(const struct stat& status) {
+FileVersion VersionOf(const struct stat& status) {
   return {static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino),
           static_cast<std::int64_t>(status.st_size), Nanoseconds(status.st_mtim), Nanoseconds(status.st_ctim)};
 }
 
+constexpr std::string_view kTemporaryStart = ".zorvint-";
+constexpr std::string_view kTemporaryEnd = ".part";
+
+// The process id in a temporary copy's name «.zorvint-PID-N.part», or 0
+// when the name is no such copy's.
+pid_t TemporaryWriter(std::string_view name) {
+  if (!name.starts_with(kTemporaryStart) || !name.ends_with(kTemporaryEnd)) return 0;
+  name = name.substr(kTemporaryStart.size(), name.size() - kTemporaryStart.size() - kTemporaryEnd.size());
+  const std::size_t dash = name.find('-');
+  if (dash == 0 || dash == std::string_view::npos || dash + 1 == name.size()) return 0;
+  long long pid = 0;
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    if (i == dash) continue;
+    if (name[i] < '0' || name[i] > '9') return 0;
+    if (i < dash && (pid = pid * 10 + (name[i] - '0')) > INT_MAX) return 0;
+  }
+  return static_cast<pid_t>(pid);
+}
+
+// A process that is there but not ours to signal is running all the same.
+bool IsRunning(pid_t pid) { return ::kill(pid, 0) == 0 || errno != ESRCH; }
+
 class PosixOpenFile final : public OpenFile {
  public:
-  PosixOpenFile(int descriptor, std::int64_t length, FileStamp stamp = {})
-      : descriptor_(descriptor), length_(length), stamp_(stamp) {}
+  PosixOpenFile(int descriptor, std::int64_t length, FileVersion version = {})
+      : descriptor_(descriptor), length_(length), version_(version) {}
+  // A copy: closing it gives it the source's times.
+  PosixOpenFile(int descriptor, std::int64_t length, const struct stat& source)
+      : descriptor_(descriptor), length_(length), times_{source.st_atim, source.st_mtim}, keepTimes_(true) {}
   ~PosixOpenFile() override {
     if (descriptor_ >= 0) ::close(descriptor_);
   }
@@ -65,15 +95,23 @@ class PosixOpenFile final : public OpenFile {
   PosixOpenFile& operator=(const PosixOpenFile&) = delete;
 
   // Takes another open file in this one's place.
-  void Reopen(int descriptor, std::int64_t length, FileStamp stamp) {
+  void Reopen(int descriptor, std::int64_t length, FileVersion version) {
     if (descriptor_ >= 0) ::close(descriptor_);
     descriptor_ = descriptor;
     length_ = length;
-    stamp_ = stamp;
+    version_ = version;
+    keepTimes_ = false;
   }
 
   std::int64_t LengthWhenOpened() const override { return length_; }
-  FileStamp StampWhenOpened() const override { return stamp_; }
+  FileVersion VersionWhenOpened() const override { return version_; }
+
+  std::error_code CurrentLength(std::int64_t& length) override {
+    struct stat status {};
+    if (::fstat(descriptor_, &status) != 0) return LastError();
+    length = static_cast<std::int64_t>(status.st_size);
+    return {};
+  }
 
   std::error_code ReadAt(std::int64_t offset, std::span<std::uint8_t> bytes) override {
     return ReadFully(descriptor_, offset, bytes);
@@ -100,6 +138,9 @@ class PosixOpenFile final : public OpenFile {
   std::error_code Close() override {
     const int descriptor = descriptor_;
     descriptor_ = -1;
+    // After the tag was written, the last change to the copy. A file system
+    // that keeps no times (or refuses) costs only a new copy next --update.
+    if (keepTimes_) ::futimens(descriptor, times_);
     // After a failed close the descriptor is gone all the same (Linux), so it
     // is never closed twice.
     if (::close(descriptor) != 0) return LastError();
@@ -109,7 +150,9 @@ class PosixOpenFile final : public OpenFile {
  private:
   int descriptor_;
   std::int64_t length_;
-  FileStamp stamp_;
+  FileVersion version_;
+  struct timespec times_[2] = {};
+  bool keepTimes_ = false;
 };
 
 // Opens without following into a FIFO's wait and refuses anything that is
@@ -176,8 +219,9 @@ std::error_code CopyContents(int from, int to, std::int64_t length, std::int64_t
 
 // Hands every entry of the folder but the hidden ones to take, with the
 // folder's descriptor for a closer look. "." and ".." start with a dot too.
+// With hidden, the hidden ones as well.
 template <typename Take>
-std::error_code ReadFolder(const fs::path& folder, Take take) {
+std::error_code ReadFolder(const fs::path& folder, Take take, bool hidden = false) {
   DIR* directory = ::opendir(folder.c_str());
   if (directory == nullptr) return LastError();
   std::error_code error;
@@ -188,7 +232,7 @@ std::error_code ReadFolder(const fs::path& folder, Take take) {
       if (errno != 0) error = LastError();
       break;
     }
-    if (entry->d_name[0] != '.') take(::dirfd(directory), *entry);
+    if (hidden || entry->d_name[0] != '.') take(::dirfd(directory), *entry);
   }
   ::closedir(directory);
   return error;
@@ -212,15 +256,25 @@ class PosixFileSystem final : public FileSystem {
     });
   }
 
+  // A link is never followed for writing: from a folder that others can
+  // write to, it could lead to any file the run's user may change. One that
+  // leads to no ordinary file fails as that file would.
   std::error_code OpenForUpdate(const NativeString& file, std::unique_ptr<OpenFile>& opened) override {
     int descriptor = -1;
     struct stat status {};
-    if (auto error = OpenRegular(file.c_str(), O_RDWR, descriptor, status)) return error;
+    if (auto error = OpenRegular(file.c_str(), O_RDWR | O_NOFOLLOW, descriptor, status)) {
+      struct stat entry {};
+      if (error != std::errc::too_many_symbolic_link_levels || ::lstat(file.c_str(), &entry) != 0 ||
+          !S_ISLNK(entry.st_mode))
+        return error;
+      if (::stat(file.c_str(), &entry) != 0) return LastError();
+      return S_ISREG(entry.st_mode) ? std::error_code(FileError::IsLink) : std::error_code(FileError::NotRegularFile);
+    }
     const auto length = static_cast<std::int64_t>(status.st_size);
     if (auto* earlier = dynamic_cast<PosixOpenFile*>(opened.get()))
-      earlier->Reopen(descriptor, length, StampOf(status));
+      earlier->Reopen(descriptor, length, VersionOf(status));
     else
-      opened = std::make_unique<PosixOpenFile>(descriptor, length, StampOf(status));
+      opened = std::make_unique<PosixOpenFile>(descriptor, length, VersionOf(status));
     return {};
   }
 
@@ -230,19 +284,24 @@ class PosixFileSystem final : public FileSystem {
     struct stat status {};
     if (auto error = OpenRegular(source.c_str(), O_RDONLY, from, status)) return error;
     int to = -1;
-    if (auto error = CreateTemporary(folder, temporary, to)) {
+    // The copy may be read by no one who could not read the source; the
+    // umask narrows it further, as for any new file.
+    if (auto error = CreateTemporary(folder, status.st_mode & 0777, temporary, to)) {
       ::close(from);
       return error;
     }
     std::int64_t copied = 0;
     auto error = CopyContents(from, to, static_cast<std::int64_t>(status.st_size), copied);
+    struct stat after {};
+    if (!error && ::fstat(from, &after) != 0) error = LastError();
+    if (!error && (copied != status.st_size || after.st_size != status.st_size)) error = FileError::LengthChanged;
     ::close(from);
     if (error) {
       ::close(to);
       ::unlink(temporary.c_str());
       return error;
     }
-    opened = std::make_unique<PosixOpenFile>(to, copied);
+    opened = std::make_unique<PosixOpenFile>(to, copied, status);
     return {};
   }
 
@@ -260,6 +319,16 @@ class PosixFileSystem final : public FileSystem {
     struct stat a {}, b {};
     return ::stat(first.c_str(), &a) == 0 && ::stat(second.c_str(), &b) == 0 && a.st_dev == b.st_dev &&
            a.st_ino == b.st_ino;
+  }
+
+  std::error_code Identify(const NativeString& path, FileKey& key) override {
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0) return LastError();
+    key = {};
+    key.device = static_cast<std::uint64_t>(status.st_dev);
+    static_assert(sizeof status.st_ino <= sizeof key.number);
+    std::memcpy(key.number.data(), &status.st_ino, sizeof status.st_ino);
+    return {};
   }
 
   // A link to a folder is DT_LNK, so the walk never follows one.
@@ -282,7 +351,7 @@ class PosixFileSystem final : public FileSystem {
     int descriptor = -1;
     struct stat status {};
     if (auto error = OpenRegular(file.c_str(), O_RDONLY, descriptor, status)) return error;
-    opened = std::make_unique<PosixOpenFile>(descriptor, static_cast<std::int64_t>(status.st_size), StampOf(status));
+    opened = std::make_unique<PosixOpenFile>(descriptor, static_cast<std::int64_t>(status.st_size), VersionOf(status));
     return {};
   }
 
@@ -292,10 +361,10 @@ class PosixFileSystem final : public FileSystem {
     int descriptor = -1;
     struct stat status {};
     if (auto error = OpenRegular(file.c_str(), O_RDONLY | O_NOFOLLOW, descriptor, status)) return error;
-    tail.stamp = StampOf(status);
+    tail.version = VersionOf(status);
     std::error_code error;
-    if (HasRoomForTag(tail.stamp.length))
-      error = ReadFully(descriptor, tail.stamp.length - static_cast<std::int64_t>(tail.block.size()), tail.block);
+    if (HasRoomForTag(tail.version.length))
+      error = ReadFully(descriptor, tail.version.length - static_cast<std::int64_t>(tail.block.size()), tail.block);
     ::close(descriptor);
     return error;
   }
@@ -314,6 +383,15 @@ class PosixFileSystem final : public FileSystem {
     (void)::sched_setscheduler(0, SCHED_BATCH, &priority);
   }
 
+  std::error_code Stamp(const NativeString& file, FileStamp& stamp) override {
+    struct stat status {};
+    if (::stat(file.c_str(), &status) != 0) return LastError();
+    if (!S_ISREG(status.st_mode)) return FileError::NotRegularFile;
+    stamp.length = static_cast<std::int64_t>(status.st_size);
+    stamp.modified = static_cast<std::int64_t>(status.st_mtim.tv_sec) * kTicksPerSecond + status.st_mtim.tv_nsec / 100;
+    return {};
+  }
+
   // A dangling link counts: replacing it would still replace a name.
   bool Exists(const NativeString& path) override {
     struct stat status {};
@@ -327,6 +405,70 @@ class PosixFileSystem final : public FileSystem {
     if (::syncfs(descriptor) != 0) error = LastError();
     ::close(descriptor);
     return error;
+  }
+
+  std::error_code FileSystemOf(const fs::path& folder, std::uint64_t& id) override {
+    struct stat status {};
+    if (::stat(folder.c_str(), &status) != 0) return LastError();
+    id = static_cast<std::uint64_t>(status.st_dev);
+    return {};
+  }
+
+  // A writer holds a lock on its temporary copy while it writes, and its
+  // process id is in the name: a copy whose writer has gone and that no one
+  // holds locked (a writer on another machine sharing the folder) is a
+  // leftover.
+  std::error_code RemoveLeftTemporaries(const fs::path& folder, std::size_t& removed) override {
+    removed = 0;
+    return ReadFolder(folder, [&](int directory, const dirent& entry) {
+      const pid_t writer = TemporaryWriter(entry.d_name);
+      if (writer <= 0 || writer == ::getpid() || IsRunning(writer)) return;
+      const int descriptor =
+          ::openat(directory, entry.d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+      if (descriptor < 0) return;
+      struct stat status {};
+      if (::flock(descriptor, LOCK_EX | LOCK_NB) == 0 && ::fstat(descriptor, &status) == 0 &&
+          S_ISREG(status.st_mode) && ::unlinkat(directory, entry.d_name, 0) == 0)
+        ++removed;
+      ::close(descriptor);
+    }, true);
+  }
+
+  // As the system itself decides for this process: by the effective ids, so
+  // that a run as root is told what root may do.
+  // A link to a file fails as OpenForUpdate fails it; a link to a folder is
+  // the folder that files are made in.
+  std::error_code CheckWriteAccess(const NativeString& path) override {
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0) return LastError();
+    struct stat entry {};
+    if (S_ISREG(status.st_mode) && ::lstat(path.c_str(), &entry) == 0 && S_ISLNK(entry.st_mode))
+      return FileError::IsLink;
+    const int wanted = S_ISDIR(status.st_mode) ? W_OK | X_OK : W_OK;
+    if (::faccessat(AT_FDCWD, path.c_str(), wanted, AT_EACCESS) != 0) return LastError();
+    return {};
+  }
+
+  std::error_code CheckNewName(const NativeString& path) override {
+    const std::size_t slash = path.find_last_of('/');
+    const std::size_t nameLength = path.size() - (slash == NativeString::npos ? 0 : slash + 1);
+    // The folder may not be there yet (a dry run's); the nearest one above
+    // it that is tells the limit.
+    fs::path folder = slash == NativeString::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    long limit = -1;
+    for (;;) {
+      errno = 0;
+      limit = ::pathconf(folder.c_str(), _PC_NAME_MAX);
+      if (limit >= 0 || errno == 0) break;
+      if (errno != ENOENT || !folder.has_relative_path()) return LastError();
+      folder = folder.parent_path();
+    }
+    if ((limit > 0 && nameLength > static_cast<std::size_t>(limit)) || path.size() >= PATH_MAX)
+      return std::make_error_code(std::errc::filename_too_long);
+    struct stat status {};
+    if (::lstat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode))
+      return std::make_error_code(std::errc::is_a_directory);
+    return {};
   }
 
  private:
@@ -343,12 +485,17 @@ class PosixFileSystem final : public FileSystem {
 
   // Hidden by its leading dot, so that no listing of the folder takes it for
   // one of the user's files.
-  std::error_code CreateTemporary(const fs::path& folder, NativeString& temporary, int& descriptor) {
+  std::error_code CreateTemporary(const fs::path& folder, mode_t mode, NativeString& temporary, int& descriptor) {
     for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
       JoinPath(folder.native(),
                ".zorvint-" + std::to_string(::getpid()) + "-" + std::to_string(nextTemporary_++) + ".part", temporary);
-      descriptor = ::open(temporary.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
-      if (descriptor >= 0) return {};
+      descriptor = ::open(temporary.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, mode);
+      // Held while the copy is open, so that no other run takes it for a
+      // leftover; a file system without locks still has the process id.
+      if (descriptor >= 0) {
+        ::flock(descriptor, LOCK_EX | LOCK_NB);
+        return {};
+      }
       if (errno != EEXIST) return LastError();
     }
     return std::make_error_code(std::errc::file_exists);
@@ -363,36 +510,14 @@ std::unique_ptr<FileSystem> MakeNativeFileSystem() { return std::make_unique<Pos
 
 Text NameToText(const fs::path& name) { return DecodeFileName(name.native()); }
 
-// Either way a name has at most as many characters as bytes, so the text is
-// written into room made once.
-void NameToText(NativeNameView name, Text& text) {
-  text.resize(name.size());
-  char32_t* out = text.data();
-  for (std::size_t at = 0; at < name.size();) {
-    const Utf8Character character = DecodeUtf8At(name, at);
-    if (character.length == 0) {
-      out = text.data();
-      for (char byte : name) *out++ = DecodeCp1251(static_cast<unsigned char>(byte));
-      break;
-    }
-    *out++ = character.code;
-    at += character.length;
-  }
-  text.resize(static_cast<std::size_t>(out - text.data()));
-}
+void NameToText(NativeNameView name, Text& text) { DecodeFileName(name, text); }
 
 fs::path TextToName(const Text& text) { return fs::path(EncodeUtf8(text)); }
 
-void TextToName(const Text& text, NativeString& name) {
-  name.resize(text.size() * 4);
-  char* end = name.data();
-  for (char32_t character : text) end = PutUtf8(character, end);
-  name.resize(static_cast<std::size_t>(end - name.data()));
-}
+void TextToName(const Text& text, NativeString& name) { EncodeUtf8(text, name); }
 
-// As NameToText reads the name, without building its text: UTF-8 when the
-// whole name is valid UTF-8, Windows-1251 otherwise. A name of ASCII only
-// is its own UTF-8 either way.
+// As NameToText reads the name, without building its text. A name of ASCII
+// only is its own UTF-8 either way.
 void AppendFoldedName(NativeNameView name, std::string& folded) {
   const std::size_t start = folded.size();
   folded.resize(start + name.size() * kMostFoldedBytesPerUnit);
@@ -401,16 +526,8 @@ void AppendFoldedName(NativeNameView name, std::string& folded) {
     folded.resize(static_cast<std::size_t>(out - folded.data()));
     return;
   }
-  for (std::size_t at = 0; at < name.size();) {
-    const Utf8Character character = DecodeUtf8At(name, at);
-    if (character.length == 0) {
-      out = folded.data() + start;
-      for (char byte : name) out = PutUtf8(FoldCase(DecodeCp1251(static_cast<unsigned char>(byte))), out);
-      break;
-    }
-    out = PutUtf8(FoldCase(character.code), out);
-    at += character.length;
-  }
+  ForEachFileNameCharacter(
+      name, [&] { out = folded.data() + start; }, [&](char32_t code) { out = PutUtf8(FoldCase(code), out); });
   folded.resize(static_cast<std::size_t>(out - folded.data()));
 }
 

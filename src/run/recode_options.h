@@ -3,13 +3,15 @@
 #include <cstddef>
 #include <filesystem>
 
+#include "translit/text_rules.h"
+
 namespace zorvint {
 
 // How many of the next files a run reads ahead by default.
 inline constexpr std::size_t kReadAheadFiles = 64;
 
 // A run's settings, taken from the window when the run starts. Folders are
-// used verbatim; the run creates neither of them.
+// used verbatim; the run creates neither of them, unless told below.
 struct RecodeOptions {
   std::filesystem::path SourceFolder;
   std::filesystem::path OutputFolder;
@@ -22,6 +24,25 @@ struct RecodeOptions {
   // length and last block, by a few threads of the file layer), so that a
   // cold disk has many asks in flight; 0 reads each file only at its step.
   std::size_t ReadAheadFiles = kReadAheadFiles;
+  // Copy mode into a folder that is read as a source too (by a walk over a
+  // tree that holds OutputFolder): its files are sources, which no copy
+  // replaces. The output folder that is SourceFolder itself is known as such
+  // without this.
+  bool OutputHoldsSources = false;
+  // When not empty, the one name of SourceFolder that takes part: a file
+  // named on a command line.
+  std::filesystem::path OnlyFile = {};
+  // Copy mode: a copy that is there already with the source's modification
+  // time and the length this run would give it is left as it is.
+  bool KeepCurrentCopies = false;
+  // The transliteration table, and how the tag's 8-bit text is read; the
+  // window's are the defaults.
+  TextRules Text = {};
+  // Copy mode: the last OutputFoldersToMake names of OutputFolder are
+  // folders the run makes where they are missing, just before the first copy
+  // goes into them, so that a folder with nothing to copy leaves no empty
+  // folder behind. Those above them have to exist.
+  std::size_t OutputFoldersToMake = 0;
 };
 
 }  // namespace zorvint

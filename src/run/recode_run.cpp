@@ -1,11 +1,14 @@
 #include "run/recode_run.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <iterator>
 #include <optional>
 #include <vector>
 
 #include "run/file_errors.h"
 #include "run/mp3_listing.h"
+#include "run/planned_copy.h"
 #include "run/read_ahead.h"
 #include "tag/tag_block.h"
 #include "tag/tag_rules.h"
@@ -16,6 +19,8 @@ namespace zorvint {
 namespace {
 
 namespace fs = std::filesystem;
+
+constexpr std::int64_t kFatTimeStep = 2 * kTicksPerSecond;
 
 // A step's outcome: empty when the file was done, otherwise why it failed,
 // still without the file's name, which ProcessFile adds.
@@ -57,7 +62,24 @@ bool IsGone(const std::error_code& error) {
 // The block read ahead serves only while the file open now is the one read
 // then, at the same length and unchanged since; otherwise it is read anew.
 bool StillAsReadAhead(const TailRead* ahead, const OpenFile& file) {
-  return ahead != nullptr && !ahead->error && ahead->tail.stamp.Known() && ahead->tail.stamp == file.StampWhenOpened();
+  return ahead != nullptr && !ahead->error && ahead->tail.version.Known() &&
+         ahead->tail.version == file.VersionWhenOpened();
+}
+
+// Right before a write: a file whose length changed since its block was read
+// is being written by someone else (a download still running), and a block
+// written now would land in the middle of their data.
+StepFailure CheckLengthKept(OpenFile& file, std::int64_t length) {
+  std::int64_t now = 0;
+  if (auto error = file.CurrentLength(now)) return Failed(FileFailureKind::ReadFailed, error);
+  if (now != length) return Failed(FileFailureKind::Changing, FileError::LengthChanged);
+  return std::nullopt;
+}
+
+// A read that ends early met a file that is shorter now than it was when it
+// was opened: someone is cutting or rewriting it.
+StepFailure ReadFailed(std::error_code error) {
+  return Failed(error == FileError::UnexpectedEnd ? FileFailureKind::Changing : FileFailureKind::ReadFailed, error);
 }
 
 // Reads the work file's block (or takes it as read ahead), applies the tag
@@ -74,9 +96,10 @@ StepFailure RecodeWorkFile(OpenFile& file, const TailRead* ahead, const Text& so
     if (StillAsReadAhead(ahead, file))
       block = ahead->tail.block;
     else if (auto error = ReadTag(file, position, block))
-      return Failed(FileFailureKind::ReadFailed, error);
+      return ReadFailed(error);
     if (HasTagMarker(block)) {
       const TagBytes asRead = block;
+      row.Encoding = EncodingOfText(block, TagEncoding::Cp1251);
       row.Cut = RecodeTagBlock(block);
       FillRow(row, block);
       // An unchanged block is not written, so a second run changes nothing,
@@ -86,6 +109,7 @@ StepFailure RecodeWorkFile(OpenFile& file, const TailRead* ahead, const Text& so
         return std::nullopt;
       }
       row.Outcome = TagOutcome::Recoded;
+      if (auto failure = CheckLengthKept(file, length)) return failure;
       wrote = true;
       if (auto error = WriteTag(file, position, block))
         return Failed(FileFailureKind::WriteFailed, error, WriteTag(file, position, asRead));
@@ -99,10 +123,39 @@ StepFailure RecodeWorkFile(OpenFile& file, const TailRead* ahead, const Text& so
   row.Outcome = TagOutcome::Built;
   FillRow(row, built);
   block = EncodeTag(built);
+  row.Encoding = EncodingOfText(block, TagEncoding::Cp1251);
+  if (auto failure = CheckLengthKept(file, length)) return failure;
   wrote = true;
   if (auto error = WriteTag(file, length + 1, block))
     return Failed(FileFailureKind::WriteFailed, error, file.Truncate(length));
   return std::nullopt;
+}
+
+// What RecodeWorkFile would make of the file, without writing: the row, and
+// the length the file would have. False when the file could not be read.
+// The block is read in one step, marker and all: this runs for every file of
+// a collection that --update finds current.
+bool PreviewTag(OpenFile& file, const Text& sourceName, bool tagsFromNames, ListRow& row, std::int64_t& length) {
+  length = file.LengthWhenOpened();
+  if (HasRoomForTag(length)) {
+    TagBytes block;
+    if (ReadTag(file, TagPosition(length), block)) return false;
+    MarkerBytes marker;
+    std::copy_n(block.begin(), marker.size(), marker.begin());
+    if (IsTagMarker(marker)) {
+      row.Encoding = EncodingOfText(block, TagEncoding::Cp1251);
+      row.Cut = RecodeTagBlock(block);
+      FillRow(row, block);
+      return true;
+    }
+  }
+  if (!tagsFromNames) return true;
+  const TagRecord built = TagFromFileName(sourceName, row.Cut);
+  row.Outcome = TagOutcome::Built;
+  row.Encoding = EncodingOfText(EncodeTag(built), TagEncoding::Cp1251);
+  FillRow(row, built);
+  length += static_cast<std::int64_t>(kTagBlockSize);
+  return true;
 }
 
 // A failed close is told with what had happened before it: after a write
@@ -123,18 +176,26 @@ StepFailure RecodeAndClose(OpenFile& file, const TailRead* ahead, const Text& so
 
 class Run {
  public:
-  Run(const RecodeOptions& options, RunSink& sink, FileSystem& fileSystem)
-      : options_(options), sink_(sink), fileSystem_(fileSystem) {}
+  Run(const RecodeOptions& options, RunSink& sink, FileSystem& fileSystem, GivenNames& givenNames)
+      : options_(options), sink_(sink), fileSystem_(fileSystem), givenNames_(givenNames) {}
 
-  void Execute() {
-    if (!CheckFolders()) return;
+  RunResult Execute() {
+    if (!CheckFolders()) return {};
     NameList names;
     if (auto error = fileSystem_.ListFiles(options_.SourceFolder, names)) {
       sink_.RunFailed({RunFailureKind::SourceFolderUnreadable, options_.SourceFolder, error});
-      return;
+      return {};
     }
-    const std::vector<std::size_t> files = SelectMp3Files(names);
+    return Execute(names);
+  }
+
+  RunResult Execute(const NameList& names) {
+    std::vector<std::size_t> files = SelectMp3Files(names);
+    if (!options_.OnlyFile.empty())
+      std::erase_if(files, [&](std::size_t file) { return names[file] != options_.OnlyFile.native(); });
     intoSourceFolder_ = options_.RecodeNames && fileSystem_.SameFile(options_.SourceFolder, options_.OutputFolder);
+    outputHoldsSources_ = intoSourceFolder_ || (options_.RecodeNames && options_.OutputHoldsSources);
+    outputReady_ = !options_.RecodeNames;
 
     // Stopped, its threads gone, before the flush or a return: a stop between
     // two files reads nothing more.
@@ -145,7 +206,9 @@ class Run {
       if (!sink_.Progress(++done, files.size())) break;
     }
     readAhead.reset();
-    if (wroteAnything_) FlushWrittenFolder();
+    if (wroteSource_) result_.AddWrittenFolder(options_.SourceFolder);
+    if (wroteOutput_) result_.AddWrittenFolder(options_.OutputFolder);
+    return std::move(result_);
   }
 
  private:
@@ -155,6 +218,7 @@ class Run {
       return Fail(RunFailureKind::SourceFolderMissing, options_.SourceFolder, error);
     if (!options_.RecodeNames) return true;
     if (options_.OutputFolder.empty()) return Fail(RunFailureKind::OutputFolderEmpty, {}, {});
+    if (options_.OutputFoldersToMake > 0) return true;
     if (auto error = fileSystem_.CheckFolder(options_.OutputFolder))
       return Fail(RunFailureKind::OutputFolderMissing, options_.OutputFolder, error);
     return true;
@@ -184,13 +248,34 @@ class Run {
     return false;
   }
 
-  // "Done" has to mean "on the device": the stick is pulled as soon as the
-  // run ends. One flush of the whole file system costs far less than one
-  // per file.
-  void FlushWrittenFolder() {
-    const fs::path& folder = options_.RecodeNames ? options_.OutputFolder : options_.SourceFolder;
-    if (auto error = sink_.Flush([&] { return fileSystem_.Flush(folder); }))
-      sink_.RunFailed({RunFailureKind::FlushFailed, folder, error});
+  // Before the first copy: the output folders still missing are made, and
+  // what an earlier run that was ended left there is cleared away. A folder
+  // that cannot be made fails every copy into it for the same reason.
+  StepFailure PrepareOutputFolder() {
+    if (!outputReady_) {
+      outputReady_ = true;
+      std::vector<fs::path> missing;
+      fs::path folder = options_.OutputFolder;
+      for (std::size_t i = 0; i < options_.OutputFoldersToMake; ++i) {
+        missing.push_back(folder);
+        folder = folder.parent_path();
+      }
+      // A folder made on the way is written too, and flushed with the rest.
+      for (auto made = missing.rbegin(); made != missing.rend(); ++made) {
+        if ((folderError_ = fileSystem_.CreateFolder(*made))) {
+          unmadeFolder_ = *made;
+          if (made != missing.rbegin()) result_.AddWrittenFolder(*std::prev(made));
+          break;
+        }
+      }
+      std::size_t removed = 0;
+      if (!folderError_ && !fileSystem_.RemoveLeftTemporaries(options_.OutputFolder, removed))
+        result_.temporariesRemoved += removed;
+    }
+    if (!folderError_) return std::nullopt;
+    FileFailure failure{FileFailureKind::OutputFolderNotMade, {}, folderError_};
+    failure.folder = unmadeFolder_;
+    return failure;
   }
 
   void ProcessFile(NativeNameView name, const TailRead* ahead) {
@@ -209,7 +294,7 @@ class Run {
     StepFailure failure;
     if (options_.RecodeNames) {
       row.Name.clear();
-      AppendTransliteration(nameText_, row.Name);
+      AppendTransliteration(nameText_, row.Name, options_.Text.scheme);
       failure = CopyAndRecode(name, ahead, nameText_, row.Name, row);
     } else {
       row.Name = nameText_;
@@ -224,11 +309,13 @@ class Run {
   }
 
   StepFailure RecodeInPlace(const NativeString& path, const TailRead* ahead, const Text& sourceName, ListRow& row) {
-    if (auto error = fileSystem_.OpenForUpdate(path, inPlaceFile_))
+    if (auto error = fileSystem_.OpenForUpdate(path, inPlaceFile_)) {
+      if (error == FileError::IsLink) return Failed(FileFailureKind::IsLink, error);
       return Failed(IsGone(error) ? FileFailureKind::Vanished : FileFailureKind::OpenFailed, error);
+    }
     bool wrote = false;
     StepFailure failure = RecodeAndClose(*inPlaceFile_, ahead, sourceName, options_.TagsFromNames, row, wrote);
-    wroteAnything_ = wroteAnything_ || wrote;
+    wroteSource_ = wroteSource_ || wrote;
     return failure;
   }
 
@@ -237,20 +324,25 @@ class Run {
   // keeps an earlier file of that name.
   // The copy's own block is read from the copy: what was read ahead is the
   // source's, and warmed the caches for the copy.
-  StepFailure CopyAndRecode(NativeNameView name, const TailRead* ahead, const Text& text, const Text& newText,
-                            ListRow& row) {
+  StepFailure CopyAndRecode(NativeNameView name, const TailRead* ahead, const Text& text, Text& newText, ListRow& row) {
     TextToName(newText, newName_);
-    JoinPath(options_.OutputFolder.native(), newName_, targetPath_);
     // A copy onto itself (the output folder is the source folder, or leads to
     // it, and the name has no Russian letters) is no copy: the file is
-    // recoded where it is.
-    if (intoSourceFolder_ && fileSystem_.SameFile(sourcePath_, targetPath_))
-      return RecodeInPlace(sourcePath_, ahead, text, row);
-    if (WouldReplaceSource(name))
-      return Failed(FileFailureKind::WouldReplaceSource, std::make_error_code(std::errc::file_exists));
+    // recoded where it is. That is decided by the folder and the name alone:
+    // a link or a second hard link in the output folder that leads to a
+    // source file is an entry like any other, which the copy replaces.
+    if (intoSourceFolder_ && NativeNameView(newName_) == name) return RecodeInPlace(sourcePath_, ahead, text, row);
+    TakeNameNotGiven(newText);
+    JoinPath(options_.OutputFolder.native(), newName_, targetPath_);
+    if (outputHoldsSources_ && fileSystem_.Exists(targetPath_)) return KeepSource(text, row);
+    if (options_.KeepCurrentCopies && CopyIsCurrent(text, row)) {
+      givenNames_.Add(newName_);
+      return std::nullopt;
+    }
 
+    if (StepFailure failure = PrepareOutputFolder()) return failure;
     std::unique_ptr<OpenFile> copy;
-    wroteAnything_ = true;
+    wroteOutput_ = true;
     if (auto error = fileSystem_.CopyToTemporary(sourcePath_, options_.OutputFolder, temporary_, copy))
       return Failed(CopyFailureKind(error), error);
     bool wrote = false;
@@ -265,7 +357,7 @@ class Run {
       failure = Failed(error == std::errc::filename_too_long ? FileFailureKind::NameTooLong : FileFailureKind::CopyFailed,
                        error);
     } else {
-      if (intoSourceFolder_) madeByRun_.push_back(newName_);
+      givenNames_.Add(newName_);
       return std::nullopt;
     }
     // Undoing inside the temporary copy does not matter once it is gone; a
@@ -276,21 +368,74 @@ class Run {
     return failure;
   }
 
-  // Into the source folder, a copy replaces only what this run made itself:
-  // any other file of its name is a source file. The name is asked about
-  // rather than compared, since on a file system that folds case «GARA.mp3»
-  // is «Gara.mp3», and some of them (FUSE, network shares) give each
-  // spelling an identity of its own, so that SameFile cannot tell.
-  bool WouldReplaceSource(NativeNameView name) {
-    if (!intoSourceFolder_ || newName_ == name) return false;
-    if (std::find(madeByRun_.begin(), madeByRun_.end(), newName_) != madeByRun_.end()) return false;
-    return fileSystem_.Exists(targetPath_);
+  // A name that this run has given to a copy already is not given again:
+  // «Eg.mp3» becomes «Eg (2).mp3», then «Eg (3).mp3», the number before the
+  // extension, so that no copy of the run replaces another. A file of that
+  // name that an earlier run left is replaced as any is, so a second run
+  // gives the same names.
+  void TakeNameNotGiven(Text& newText) {
+    if (!givenNames_.Contains(newName_)) return;
+    const std::size_t dot = newText.rfind(U'.');
+    const std::size_t stemEnd = dot == Text::npos ? newText.size() : dot;
+    const Text stem = newText.substr(0, stemEnd), extension = newText.substr(stemEnd);
+    for (unsigned long number = 2;; ++number) {
+      newText = stem;
+      newText += U" (";
+      for (char digit : std::to_string(number)) newText.push_back(static_cast<char32_t>(digit));
+      newText += U')';
+      newText += extension;
+      TextToName(newText, newName_);
+      if (!givenNames_.Contains(newName_)) return;
+    }
+  }
+
+  // Into a folder that holds source files, a name that exists and that this
+  // run did not give is a source file's, and no copy replaces it. The name is
+  // asked about rather than compared, since on a file system that folds case
+  // «GARA.mp3» is «Gara.mp3», and some of them (FUSE, network shares) give
+  // each spelling an identity of its own, so that SameFile cannot tell.
+  // A file that already holds exactly what the copy would (a second run into
+  // the source folder) is this copy, unchanged.
+  StepFailure KeepSource(const Text& text, ListRow& row) {
+    const StepFailure kept = Failed(FileFailureKind::WouldReplaceSource, std::make_error_code(std::errc::file_exists));
+    std::unique_ptr<OpenFile> source, existing;
+    if (auto error = fileSystem_.OpenForReading(sourcePath_, source))
+      return Failed(IsGone(error) ? FileFailureKind::Vanished : FileFailureKind::OpenFailed, error);
+    PlannedCopy planned(*source);
+    bool wrote = false;
+    if (auto failure = RecodeWorkFile(planned, nullptr, text, options_.TagsFromNames, row, wrote)) return failure;
+    bool same = false;
+    if (fileSystem_.OpenForReading(targetPath_, existing) || planned.Matches(*existing, same) || !same) return kept;
+    row.Outcome = TagOutcome::Unchanged;
+    givenNames_.Add(newName_);
+    return std::nullopt;
+  }
+
+  // The copy is current when it has the source's modification time and the
+  // length a new copy would have: the source's, and 128 more where a tag is
+  // built. The row then shows what a new copy's tag would hold. Times within
+  // two seconds count as one, since FAT keeps them to two seconds.
+  bool CopyIsCurrent(const Text& sourceName, ListRow& row) {
+    FileStamp copy, source;
+    if (fileSystem_.Stamp(targetPath_, copy) || fileSystem_.Stamp(sourcePath_, source)) return false;
+    if (std::abs(copy.modified - source.modified) > kFatTimeStep) return false;
+    std::unique_ptr<OpenFile> file;
+    if (fileSystem_.OpenForReading(sourcePath_, file)) return false;
+    ListRow preview = row;
+    std::int64_t expectedLength = 0;
+    const bool read = PreviewTag(*file, sourceName, options_.TagsFromNames, preview, expectedLength);
+    if (file->Close() || !read || expectedLength != copy.length) return false;
+    row = std::move(preview);
+    row.Outcome = TagOutcome::Unchanged;
+    row.CopyWasCurrent = true;
+    return true;
   }
 
   // A copy that fails because its source is gone is told as such; with the
   // output folder gone it is a failed copy.
   FileFailureKind CopyFailureKind(const std::error_code& error) {
     if (error == FileError::NotRegularFile) return FileFailureKind::Vanished;
+    if (error == FileError::LengthChanged) return FileFailureKind::Changing;
     if (IsGone(error) && !fileSystem_.CheckFolder(options_.OutputFolder)) return FileFailureKind::Vanished;
     return FileFailureKind::CopyFailed;
   }
@@ -298,12 +443,18 @@ class Run {
   const RecodeOptions& options_;
   RunSink& sink_;
   FileSystem& fileSystem_;
+  GivenNames& givenNames_;
   // Copy mode into the source folder itself (or a folder that leads to it).
   bool intoSourceFolder_ = false;
-  // There, the names of the copies this run has made, which a later copy of
-  // the same name may replace.
-  std::vector<NativeString> madeByRun_;
-  bool wroteAnything_ = false;
+  // Copy mode into a folder whose files are sources, that one or another.
+  bool outputHoldsSources_ = false;
+  RunResult result_;
+  bool wroteSource_ = false;
+  bool wroteOutput_ = false;
+  // Copy mode: whether PrepareOutputFolder has been, and what failed there.
+  bool outputReady_ = false;
+  std::error_code folderError_;
+  fs::path unmadeFolder_;
   ListRow row_;
   // Per file, their storage reused: the name as text, the source's path, and
   // in copy mode the copy's name, its path and its temporary path.
@@ -318,13 +469,25 @@ class Run {
 
 }  // namespace
 
-void RecodeRun(const RecodeOptions& options, RunSink& sink, FileSystem& fileSystem) {
-  Run(options, sink, fileSystem).Execute();
+RunResult RecodeRun(const RecodeOptions& options, RunSink& sink, FileSystem& fileSystem) {
+  GivenNames givenNames;
+  return Run(options, sink, fileSystem, givenNames).Execute();
 }
 
-void RecodeRun(const RecodeOptions& options, RunSink& sink) {
+RunResult RecodeRun(const RecodeOptions& options, RunSink& sink) {
   const auto fileSystem = MakeNativeFileSystem();
-  RecodeRun(options, sink, *fileSystem);
+  return RecodeRun(options, sink, *fileSystem);
+}
+
+RunResult RecodeListedFiles(const RecodeOptions& options, const NameList& names, RunSink& sink,
+                            FileSystem& fileSystem, GivenNames& givenNames) {
+  return Run(options, sink, fileSystem, givenNames).Execute(names);
+}
+
+RunResult RecodeListedFiles(const RecodeOptions& options, const NameList& names, RunSink& sink,
+                            FileSystem& fileSystem) {
+  GivenNames givenNames;
+  return RecodeListedFiles(options, names, sink, fileSystem, givenNames);
 }
 
 }  // namespace zorvint

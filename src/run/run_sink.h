@@ -2,7 +2,6 @@
 
 #include <cstddef>
 #include <filesystem>
-#include <functional>
 #include <system_error>
 
 #include "run/list_row.h"
@@ -18,8 +17,8 @@ enum class RunFailureKind {
   SourceFolderUnreadable,// it could not be listed
   OutputFolderEmpty,     // copy mode, and the output folder text is empty
   OutputFolderMissing,   // copy mode, and it does not exist or is no folder
-  FlushFailed,           // after the last file: the written files could not be
-                         // put onto the device; folder is the one flushed
+  FlushFailed,           // after the run (FlushWritten): the written files could
+                         // not be put onto the device; folder is the one flushed
 };
 
 struct RunFailure {
@@ -32,6 +31,8 @@ struct RunFailure {
 enum class FileFailureKind {
   Vanished,            // gone, or no longer an ordinary file, since the listing
   CopyFailed,          // the copy could not be made; no partial copy is left
+  OutputFolderNotMade, // the output folder the copy goes to could not be made;
+                       // folder is the one that failed
   NameTooLong,         // the transliterated name is too long for the file system
   WouldReplaceSource,  // the copy's name is that of another file being recoded
   OpenFailed,          // the work file could not be opened for reading and writing
@@ -41,6 +42,11 @@ enum class FileFailureKind {
                        // failed, so it may or may not have reached the disk
   CloseFailedNothingWritten,  // in place: closing failed, but nothing had been
                               // written to the file
+  IsLink,              // in place: the name is a symbolic link, and nothing is
+                       // written through one
+  Changing,            // the file's length changed while the run worked on it
+                       // (a download still being written), so nothing was
+                       // written
 };
 
 struct FileFailure {
@@ -56,6 +62,7 @@ struct FileFailure {
   // In place, after a failed read or write: closing the file failed too, so
   // whatever undoing wrote may not have reached the disk either.
   std::error_code closeError = {};
+  std::filesystem::path folder = {};
 };
 
 // The window's side of a run. Each file ends in exactly one AddRow or one
@@ -64,16 +71,12 @@ class RunSink {
  public:
   virtual ~RunSink() = default;
   virtual void AddRow(const ListRow& row) = 0;
-  virtual void ShowCopyGroup(bool visible) = 0;
+  // Before each file: whether the run copies. Only a window shows it.
+  virtual void ShowCopyGroup(bool) {}
   virtual void RunFailed(const RunFailure& failure) = 0;
   virtual void FileFailed(const FileFailure& failure) = 0;
   // After each file. Returning false stops the run before the next file.
   virtual bool Progress(std::size_t filesDone, std::size_t filesInAll) = 0;
-  // Once at the end of a run that wrote anything, with the flush that puts it
-  // onto the device, which can take long on a slow stick. A window carries it
-  // out where it can keep painting and say what it waits for; the result is
-  // the flush's.
-  virtual std::error_code Flush(const std::function<std::error_code()>& flush) { return flush(); }
 };
 
 }  // namespace zorvint

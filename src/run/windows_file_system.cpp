@@ -18,6 +18,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "run/file_errors.h"
 #include "run/file_system.h"
@@ -76,7 +77,7 @@ std::int64_t TicksOf(const FILETIME& time) {
 
 // The record holds no change time of its own; the last write stands for
 // both.
-FileStamp StampOf(const BY_HANDLE_FILE_INFORMATION& info) {
+FileVersion VersionOf(const BY_HANDLE_FILE_INFORMATION& info) {
   const std::int64_t written = TicksOf(info.ftLastWriteTime);
   return {info.dwVolumeSerialNumber, (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow, LengthOf(info),
           written, written};
@@ -88,20 +89,35 @@ FileStamp StampOf(const BY_HANDLE_FILE_INFORMATION& info) {
 // handle wrote it, the copy's CopyFileW included.
 class WindowsOpenFile final : public OpenFile {
  public:
-  WindowsOpenFile(Handle handle, std::int64_t length, bool written, FileStamp stamp = {})
-      : handle_(std::move(handle)), length_(length), written_(written), stamp_(stamp) {}
+  WindowsOpenFile(Handle handle, std::int64_t length, bool written, FileVersion version = {})
+      : handle_(std::move(handle)), length_(length), written_(written), version_(version) {}
 
   // Takes another open file in this one's place; the earlier handle, if it
   // is still open, goes with the argument.
-  void Reopen(Handle handle, std::int64_t length, bool written, FileStamp stamp) {
+  void Reopen(Handle handle, std::int64_t length, bool written, FileVersion version) {
     handle_ = std::move(handle);
     length_ = length;
     written_ = written;
-    stamp_ = stamp;
+    version_ = version;
+    keepWriteTime_ = false;
+  }
+
+  // A copy: CopyFileW gave it the source's time, which the tag's write
+  // would replace; closing puts it back.
+  void KeepWriteTime(const FILETIME& time) {
+    writeTime_ = time;
+    keepWriteTime_ = true;
   }
 
   std::int64_t LengthWhenOpened() const override { return length_; }
-  FileStamp StampWhenOpened() const override { return stamp_; }
+  FileVersion VersionWhenOpened() const override { return version_; }
+
+  std::error_code CurrentLength(std::int64_t& length) override {
+    LARGE_INTEGER size;
+    if (!::GetFileSizeEx(handle_.get(), &size)) return LastError();
+    length = size.QuadPart;
+    return {};
+  }
 
   // The offsets travel in OVERLAPPED, so every transfer says where it goes
   // and none depends on the file pointer.
@@ -149,6 +165,8 @@ class WindowsOpenFile final : public OpenFile {
 
   std::error_code Close() override {
     std::error_code error;
+    // A file system that refuses costs only a new copy next --update.
+    if (keepWriteTime_) ::SetFileTime(handle_.get(), nullptr, nullptr, &writeTime_);
     if (written_ && !::FlushFileBuffers(handle_.get())) error = LastError();
     if (!::CloseHandle(handle_.release()) && !error) error = LastError();
     return error;
@@ -158,7 +176,9 @@ class WindowsOpenFile final : public OpenFile {
   Handle handle_;
   std::int64_t length_;
   bool written_;
-  FileStamp stamp_;
+  FileVersion version_;
+  FILETIME writeTime_{};
+  bool keepWriteTime_ = false;
 };
 
 // Opens what a path leads to, links followed, folders included.
@@ -186,8 +206,8 @@ std::error_code CheckRegular(HANDLE handle, BY_HANDLE_FILE_INFORMATION& info) {
 // Opens an existing ordinary file and refuses anything else once it is open,
 // so a name that changed since the listing is told as such.
 std::error_code OpenRegular(const wchar_t* file, DWORD access, DWORD share, Handle& handle,
-                            BY_HANDLE_FILE_INFORMATION& info) {
-  handle = Handle(::CreateFileW(file, access, share, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+                            BY_HANDLE_FILE_INFORMATION& info, DWORD flags = FILE_ATTRIBUTE_NORMAL) {
+  handle = Handle(::CreateFileW(file, access, share, nullptr, OPEN_EXISTING, flags, nullptr));
   if (!handle.valid()) {
     const DWORD error = ::GetLastError();
     // A folder cannot be opened as a file, and Windows says only "access
@@ -230,28 +250,114 @@ std::error_code NameError(DWORD error, const NativeString& path) {
 
 // Identifies a file by its volume and its number on that volume. The 128-bit
 // number is the one ReFS keeps unique; older systems give only the 64-bit one.
-struct FileIdentity {
-  std::uint64_t volume = 0;
-  std::array<std::uint8_t, 16> number{};
-  friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
-};
-
-bool Identify(const NativeString& path, FileIdentity& identity) {
-  Handle handle;
-  if (OpenAnything(path, handle)) return false;
+std::error_code IdentifyOpen(HANDLE handle, FileKey& key) {
+  key = {};
   FILE_ID_INFO id;
-  if (::GetFileInformationByHandleEx(handle.get(), FileIdInfo, &id, sizeof id)) {
-    identity.volume = id.VolumeSerialNumber;
-    static_assert(sizeof id.FileId.Identifier == sizeof identity.number);
-    std::memcpy(identity.number.data(), id.FileId.Identifier, identity.number.size());
-    return true;
+  if (::GetFileInformationByHandleEx(handle, FileIdInfo, &id, sizeof id)) {
+    key.device = id.VolumeSerialNumber;
+    static_assert(sizeof id.FileId.Identifier == sizeof key.number);
+    std::memcpy(key.number.data(), id.FileId.Identifier, key.number.size());
+    return {};
   }
   BY_HANDLE_FILE_INFORMATION info;
-  if (!::GetFileInformationByHandle(handle.get(), &info)) return false;
-  identity.volume = info.dwVolumeSerialNumber;
+  if (!::GetFileInformationByHandle(handle, &info)) return LastError();
+  key.device = info.dwVolumeSerialNumber;
   const std::uint64_t index = (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow;
-  std::memcpy(identity.number.data(), &index, sizeof index);
-  return true;
+  std::memcpy(key.number.data(), &index, sizeof index);
+  return {};
+}
+
+std::error_code IdentifyPath(const NativeString& path, FileKey& key) {
+  Handle handle;
+  if (auto error = OpenAnything(path, handle)) return error;
+  return IdentifyOpen(handle.get(), key);
+}
+
+// Whether the entry itself is a symbolic link or a junction.
+bool IsNameSurrogate(const NativeString& path) {
+  Handle handle(::CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
+                              FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+  FILE_ATTRIBUTE_TAG_INFO tag{};
+  return handle.valid() && ::GetFileInformationByHandleEx(handle.get(), FileAttributeTagInfo, &tag, sizeof tag) &&
+         (tag.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 && IsReparseTagNameSurrogate(tag.ReparseTag);
+}
+
+// Opens the file for reading and writing without following a link: a
+// symbolic link or junction (a name surrogate) is refused; any other reparse
+// point (a deduplicated or cloud file) is the file itself, opened again
+// through it, and refused if the name meanwhile leads to another file.
+std::error_code OpenForWritingNoLink(const NativeString& file, Handle& handle, BY_HANDLE_FILE_INFORMATION& info) {
+  constexpr DWORD kAccess = GENERIC_READ | GENERIC_WRITE;
+  // Others may read the file meanwhile, but no one else writes it.
+  if (auto error = OpenRegular(file.c_str(), kAccess, FILE_SHARE_READ, handle, info,
+                               FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT))
+    return error;
+  if ((info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) return {};
+  FILE_ATTRIBUTE_TAG_INFO tag{};
+  if (!::GetFileInformationByHandleEx(handle.get(), FileAttributeTagInfo, &tag, sizeof tag)) return LastError();
+  if (IsReparseTagNameSurrogate(tag.ReparseTag)) {
+    handle = Handle();
+    return FileError::IsLink;
+  }
+  FileKey point, opened;
+  if (auto error = IdentifyOpen(handle.get(), point)) return error;
+  handle = Handle();
+  if (auto error = OpenRegular(file.c_str(), kAccess, FILE_SHARE_READ, handle, info)) return error;
+  if (auto error = IdentifyOpen(handle.get(), opened)) return error;
+  if (opened != point) {
+    handle = Handle();
+    return FileError::IsLink;
+  }
+  return {};
+}
+
+// The process id in a temporary copy's name «.zorvint-PID-N.part», or 0.
+DWORD TemporaryWriter(std::wstring_view name) {
+  constexpr std::wstring_view start = L".zorvint-";
+  if (!name.starts_with(start)) return 0;
+  std::uint64_t pid = 0;
+  std::size_t at = start.size();
+  for (; at < name.size() && name[at] >= L'0' && name[at] <= L'9'; ++at)
+    if ((pid = pid * 10 + static_cast<std::uint64_t>(name[at] - L'0')) > 0xFFFFFFFFu) return 0;
+  if (at == start.size() || at >= name.size() || name[at] != L'-') return 0;
+  return static_cast<DWORD>(pid);
+}
+
+bool IsRunning(DWORD pid) {
+  const HANDLE process = ::OpenProcess(SYNCHRONIZE, FALSE, pid);
+  if (process == nullptr) return ::GetLastError() != ERROR_INVALID_PARAMETER;
+  const bool running = ::WaitForSingleObject(process, 0) == WAIT_TIMEOUT;
+  ::CloseHandle(process);
+  return running;
+}
+
+// Whether the file's access list grants this process the access, as the
+// system would decide on opening it. Where the system cannot be asked, the
+// answer is yes: the real run then learns the truth.
+bool AccessAllowed(const NativeString& path, DWORD access) {
+  constexpr SECURITY_INFORMATION kWanted =
+      OWNER_SECURITY_INFORMATION | GROUP_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION;
+  DWORD needed = 0;
+  ::GetFileSecurityW(path.c_str(), kWanted, nullptr, 0, &needed);
+  if (needed == 0) return true;
+  std::vector<std::uint8_t> descriptor(needed);
+  if (!::GetFileSecurityW(path.c_str(), kWanted, descriptor.data(), needed, &needed)) return true;
+  HANDLE process = nullptr;
+  if (!::OpenProcessToken(::GetCurrentProcess(), TOKEN_DUPLICATE | TOKEN_QUERY, &process)) return true;
+  HANDLE token = nullptr;
+  const bool duplicated = ::DuplicateToken(process, SecurityImpersonation, &token);
+  ::CloseHandle(process);
+  if (!duplicated) return true;
+  GENERIC_MAPPING mapping{FILE_GENERIC_READ, FILE_GENERIC_WRITE, FILE_GENERIC_EXECUTE, FILE_ALL_ACCESS};
+  ::MapGenericMask(&access, &mapping);
+  PRIVILEGE_SET privileges{};
+  DWORD privilegesSize = sizeof privileges;
+  DWORD granted = 0;
+  BOOL allowed = TRUE;
+  const bool asked = ::AccessCheck(descriptor.data(), token, access, &mapping, &privileges, &privilegesSize, &granted,
+                                   &allowed);
+  ::CloseHandle(token);
+  return !asked || allowed;
 }
 
 class WindowsFileSystem final : public FileSystem {
@@ -268,34 +374,19 @@ class WindowsFileSystem final : public FileSystem {
 
   std::error_code ListFiles(const fs::path& folder, NameList& names) override {
     names.Clear();
-    WIN32_FIND_DATAW entry;
-    const HANDLE search = ::FindFirstFileExW(JoinPath(folder, L"*").c_str(), FindExInfoBasic, &entry,
-                                             FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH);
-    if (search == INVALID_HANDLE_VALUE) {
-      const DWORD error = ::GetLastError();
-      // Only the empty root folder of a drive has not even "." to find.
-      if (error == ERROR_FILE_NOT_FOUND) return CheckFolder(folder);
-      return Win32Error(error);
-    }
-    do {
+    return ReadFolder(folder, FindExSearchNameMatch, [&](const WIN32_FIND_DATAW& entry) {
       if (IsListed(folder, entry)) names.Add(entry.cFileName);
-    } while (::FindNextFileW(search, &entry));
-    const DWORD error = ::GetLastError();
-    ::FindClose(search);
-    if (error != ERROR_NO_MORE_FILES) return Win32Error(error);
-    return {};
+    });
   }
 
   std::error_code OpenForUpdate(const NativeString& file, std::unique_ptr<OpenFile>& opened) override {
     Handle handle;
     BY_HANDLE_FILE_INFORMATION info;
-    // Others may read the file meanwhile, but no one else writes it.
-    if (auto error = OpenRegular(file.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, handle, info))
-      return error;
+    if (auto error = OpenForWritingNoLink(file, handle, info)) return error;
     if (auto* earlier = dynamic_cast<WindowsOpenFile*>(opened.get()))
-      earlier->Reopen(std::move(handle), LengthOf(info), false, StampOf(info));
+      earlier->Reopen(std::move(handle), LengthOf(info), false, VersionOf(info));
     else
-      opened = std::make_unique<WindowsOpenFile>(std::move(handle), LengthOf(info), false, StampOf(info));
+      opened = std::make_unique<WindowsOpenFile>(std::move(handle), LengthOf(info), false, VersionOf(info));
     return {};
   }
 
@@ -303,10 +394,12 @@ class WindowsFileSystem final : public FileSystem {
   // passing through this machine); then the copy is opened for its tag.
   std::error_code CopyToTemporary(const NativeString& source, const fs::path& folder, NativeString& temporary,
                                   std::unique_ptr<OpenFile>& opened) override {
+    std::int64_t sourceLength = 0;
     {
       Handle check;
       BY_HANDLE_FILE_INFORMATION info;
       if (auto error = OpenRegular(source.c_str(), FILE_READ_ATTRIBUTES, kShareAll, check, info)) return error;
+      sourceLength = LengthOf(info);
     }
     if (auto error = CopyToNewName(source, folder, temporary)) return error;
 
@@ -321,11 +414,16 @@ class WindowsFileSystem final : public FileSystem {
     Handle handle;
     BY_HANDLE_FILE_INFORMATION info;
     if (!error) error = OpenRegular(temporary.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, handle, info);
+    // A source still being written gives a copy of some moment of it.
+    if (!error && LengthOf(info) != sourceLength) error = FileError::LengthChanged;
     if (error) {
+      handle = Handle();
       ::DeleteFileW(temporary.c_str());
       return error;
     }
-    opened = std::make_unique<WindowsOpenFile>(std::move(handle), LengthOf(info), true);
+    auto copy = std::make_unique<WindowsOpenFile>(std::move(handle), LengthOf(info), true);
+    copy->KeepWriteTime(info.ftLastWriteTime);
+    opened = std::move(copy);
     return {};
   }
 
@@ -342,27 +440,17 @@ class WindowsFileSystem final : public FileSystem {
   }
 
   bool SameFile(const NativeString& first, const NativeString& second) override {
-    FileIdentity a, b;
-    return Identify(first, a) && Identify(second, b) && a == b;
+    FileKey a, b;
+    return !IdentifyPath(first, a) && !IdentifyPath(second, b) && a == b;
   }
+
+  std::error_code Identify(const NativeString& path, FileKey& key) override { return IdentifyPath(path, key); }
 
   std::error_code ListFolders(const fs::path& folder, std::vector<fs::path>& names) override {
     names.clear();
-    WIN32_FIND_DATAW entry;
-    const HANDLE search = ::FindFirstFileExW(JoinPath(folder, L"*").c_str(), FindExInfoBasic, &entry,
-                                             FindExSearchLimitToDirectories, nullptr, FIND_FIRST_EX_LARGE_FETCH);
-    if (search == INVALID_HANDLE_VALUE) {
-      const DWORD error = ::GetLastError();
-      if (error == ERROR_FILE_NOT_FOUND) return CheckFolder(folder);
-      return Win32Error(error);
-    }
-    do {
+    return ReadFolder(folder, FindExSearchLimitToDirectories, [&](const WIN32_FIND_DATAW& entry) {
       if (IsListedFolder(entry)) names.emplace_back(entry.cFileName);
-    } while (::FindNextFileW(search, &entry));
-    const DWORD error = ::GetLastError();
-    ::FindClose(search);
-    if (error != ERROR_NO_MORE_FILES) return Win32Error(error);
-    return {};
+    });
   }
 
   std::error_code CreateFolder(const fs::path& folder) override {
@@ -376,7 +464,7 @@ class WindowsFileSystem final : public FileSystem {
     Handle handle;
     BY_HANDLE_FILE_INFORMATION info;
     if (auto error = OpenRegular(file.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, handle, info)) return error;
-    opened = std::make_unique<WindowsOpenFile>(std::move(handle), LengthOf(info), false, StampOf(info));
+    opened = std::make_unique<WindowsOpenFile>(std::move(handle), LengthOf(info), false, VersionOf(info));
     return {};
   }
 
@@ -390,21 +478,104 @@ class WindowsFileSystem final : public FileSystem {
     BY_HANDLE_FILE_INFORMATION info;
     if (auto error = CheckRegular(handle.get(), info)) return error;
     if ((info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) return FileError::NotRegularFile;
-    tail.stamp = StampOf(info);
-    if (!HasRoomForTag(tail.stamp.length)) return {};
-    WindowsOpenFile reader(std::move(handle), tail.stamp.length, false);
+    tail.version = VersionOf(info);
+    if (!HasRoomForTag(tail.version.length)) return {};
+    WindowsOpenFile reader(std::move(handle), tail.version.length, false);
     const std::error_code error =
-        reader.ReadAt(tail.stamp.length - static_cast<std::int64_t>(tail.block.size()), tail.block);
+        reader.ReadAt(tail.version.length - static_cast<std::int64_t>(tail.block.size()), tail.block);
     const std::error_code closeError = reader.Close();
     return error ? error : closeError;
   }
 
   bool Exists(const NativeString& path) override { return ::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
+  std::error_code Stamp(const NativeString& file, FileStamp& stamp) override {
+    Handle handle;
+    BY_HANDLE_FILE_INFORMATION info;
+    if (auto error = OpenRegular(file.c_str(), FILE_READ_ATTRIBUTES, kShareAll, handle, info)) return error;
+    stamp.length = LengthOf(info);
+    const auto ticks = (std::uint64_t{info.ftLastWriteTime.dwHighDateTime} << 32) | info.ftLastWriteTime.dwLowDateTime;
+    stamp.modified = static_cast<std::int64_t>(ticks);
+    return {};
+  }
+
   // Each written file was flushed as it was closed.
   std::error_code Flush(const fs::path&) override { return {}; }
 
+  std::error_code FileSystemOf(const fs::path& folder, std::uint64_t& id) override {
+    Handle handle;
+    if (auto error = OpenAnything(folder, handle)) return error;
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!::GetFileInformationByHandle(handle.get(), &info)) return LastError();
+    id = info.dwVolumeSerialNumber;
+    return {};
+  }
+
+  // A copy still open by its writer cannot be deleted (it is not opened to
+  // share deleting), so only one whose process has ended is a leftover.
+  std::error_code RemoveLeftTemporaries(const fs::path& folder, std::size_t& removed) override {
+    removed = 0;
+    WIN32_FIND_DATAW entry;
+    const HANDLE search = ::FindFirstFileExW(JoinPath(folder, L".zorvint-*.part").c_str(), FindExInfoBasic, &entry,
+                                             FindExSearchNameMatch, nullptr, 0);
+    if (search == INVALID_HANDLE_VALUE) {
+      const DWORD error = ::GetLastError();
+      return error == ERROR_FILE_NOT_FOUND ? std::error_code{} : Win32Error(error);
+    }
+    do {
+      const DWORD writer = TemporaryWriter(entry.cFileName);
+      if (writer == 0 || writer == ::GetCurrentProcessId() || IsRunning(writer)) continue;
+      if ((entry.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0) continue;
+      if (::DeleteFileW(JoinPath(folder, entry.cFileName).c_str())) ++removed;
+    } while (::FindNextFileW(search, &entry));
+    ::FindClose(search);
+    return {};
+  }
+
+  std::error_code CheckWriteAccess(const NativeString& path) override {
+    const DWORD attributes = ::GetFileAttributesW(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) return LastError();
+    const bool folder = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    // A link to a file is never opened for writing, and a link to a folder
+    // is the folder that files are made in.
+    if (!folder && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 && IsNameSurrogate(path)) return FileError::IsLink;
+    // A folder's read-only attribute does not keep files out of it.
+    if (!folder && (attributes & FILE_ATTRIBUTE_READONLY) != 0) return Win32Error(ERROR_ACCESS_DENIED);
+    if (!AccessAllowed(path, folder ? FILE_ADD_FILE : FILE_WRITE_DATA)) return Win32Error(ERROR_ACCESS_DENIED);
+    return {};
+  }
+
+  std::error_code CheckNewName(const NativeString& path) override {
+    const std::size_t nameStart = path.find_last_of(L"\\/") + 1;
+    if (path.size() - nameStart > kMaxNameLength) return Win32Error(ERROR_FILENAME_EXCED_RANGE);
+    // MoveFileExW onto a folder says no more than "access denied".
+    if (IsFolder(path)) return Win32Error(ERROR_ACCESS_DENIED);
+    return {};
+  }
+
  private:
+  // Hands every entry of the folder, "." and ".." included, to take. Limiting
+  // the search to folders is a hint that file systems may ignore.
+  template <typename Take>
+  std::error_code ReadFolder(const fs::path& folder, FINDEX_SEARCH_OPS limit, Take take) {
+    WIN32_FIND_DATAW entry;
+    const HANDLE search = ::FindFirstFileExW(JoinPath(folder, L"*").c_str(), FindExInfoBasic, &entry, limit, nullptr,
+                                             FIND_FIRST_EX_LARGE_FETCH);
+    if (search == INVALID_HANDLE_VALUE) {
+      const DWORD error = ::GetLastError();
+      // Only the empty root folder of a drive has not even "." to find.
+      if (error == ERROR_FILE_NOT_FOUND) return CheckFolder(folder);
+      return Win32Error(error);
+    }
+    do {
+      take(entry);
+    } while (::FindNextFileW(search, &entry));
+    const DWORD error = ::GetLastError();
+    ::FindClose(search);
+    if (error != ERROR_NO_MORE_FILES) return Win32Error(error);
+    return {};
+  }
+
   // Folders, hidden and system files are left out; read-only and archive
   // files are ordinary. A link counts as what it leads to: a file that is
   // there, not a folder and not nothing.
@@ -448,27 +619,18 @@ class WindowsFileSystem final : public FileSystem {
   unsigned long nextTemporary_ = 0;
 };
 
-bool IsHighSurrogate(char32_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
-bool IsLowSurrogate(char32_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
-
 }  // namespace
 
 std::unique_ptr<FileSystem> MakeNativeFileSystem() { return std::make_unique<WindowsFileSystem>(); }
 
-// Windows does not check that a name is well-formed UTF-16: a surrogate
-// without its partner stays a character of its own, so the name comes back
-// unchanged from TextToName.
+// A surrogate without its partner stays a character of its own, so the name
+// comes back unchanged from TextToName.
 void NameToText(NativeNameView units, Text& text) {
   text.clear();
-  for (std::size_t i = 0; i < units.size(); ++i) {
-    const char32_t unit = static_cast<char16_t>(units[i]);
-    const char32_t next = i + 1 < units.size() ? static_cast<char16_t>(units[i + 1]) : 0;
-    if (IsHighSurrogate(unit) && IsLowSurrogate(next)) {
-      text.push_back(0x10000 + ((unit - 0xD800) << 10) + (next - 0xDC00));
-      ++i;
-    } else {
-      text.push_back(unit);
-    }
+  for (std::size_t at = 0; at < units.size();) {
+    const Utf16Character character = DecodeUtf16At(units, at);
+    text.push_back(character.code);
+    at += character.length;
   }
 }
 
@@ -487,14 +649,10 @@ void AppendFoldedName(NativeNameView name, std::string& folded) {
     folded.resize(static_cast<std::size_t>(out - folded.data()));
     return;
   }
-  for (std::size_t i = 0; i < name.size(); ++i) {
-    char32_t code = static_cast<char16_t>(name[i]);
-    const char32_t next = i + 1 < name.size() ? static_cast<char16_t>(name[i + 1]) : 0;
-    if (IsHighSurrogate(code) && IsLowSurrogate(next)) {
-      code = 0x10000 + ((code - 0xD800) << 10) + (next - 0xDC00);
-      ++i;
-    }
-    out = PutUtf8(FoldCase(code), out);
+  for (std::size_t at = 0; at < name.size();) {
+    const Utf16Character character = DecodeUtf16At(name, at);
+    out = PutUtf8(FoldCase(character.code), out);
+    at += character.length;
   }
   folded.resize(static_cast<std::size_t>(out - folded.data()));
 }
@@ -507,15 +665,7 @@ fs::path TextToName(const Text& text) {
 
 void TextToName(const Text& text, NativeString& units) {
   units.clear();
-  for (char32_t character : text) {
-    if (character > 0x10FFFF) character = 0xFFFD;
-    if (character >= 0x10000) {
-      units.push_back(static_cast<wchar_t>(0xD800 + ((character - 0x10000) >> 10)));
-      units.push_back(static_cast<wchar_t>(0xDC00 + ((character - 0x10000) & 0x3FF)));
-    } else {
-      units.push_back(static_cast<wchar_t>(character));
-    }
-  }
+  AppendUtf16(text, units);
 }
 
 }  // namespace zorvint

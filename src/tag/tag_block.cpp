@@ -78,27 +78,6 @@ std::error_code WriteTag(BlockFile& file, std::int64_t position, const TagBytes&
   return file.WriteAt(ToOffset(position), bytes);
 }
 
-std::error_code ReadMarker(BlockFile& file, std::int64_t position, Text& marker) {
-  MarkerBytes bytes{};
-  if (auto error = ReadMarker(file, position, bytes)) return error;
-  marker.clear();
-  for (auto byte : bytes) marker.push_back(DecodeCp1251(byte));
-  return {};
-}
-
-std::error_code ReadTag(BlockFile& file, std::int64_t position, TagRecord& tag) {
-  TagBytes bytes{};
-  if (auto error = ReadTag(file, position, bytes)) return error;
-  DecodeInto(bytes, tag);
-  return {};
-}
-
-std::error_code WriteTag(BlockFile& file, std::int64_t position, const TagRecord& tag) {
-  return WriteTag(file, position, EncodeTag(tag));
-}
-
-bool IsTagMarker(const Text& marker) { return marker == U"TAG"; }
-
 bool IsTagMarker(const MarkerBytes& marker) { return marker == MarkerBytes{'T', 'A', 'G'}; }
 
 bool HasTagMarker(const TagBytes& block) { return block[0] == 'T' && block[1] == 'A' && block[2] == 'G'; }

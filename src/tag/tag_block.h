@@ -32,19 +32,13 @@ bool HasRoomForTag(std::int64_t fileLength);
 TagRecord DecodeTag(const TagBytes& bytes);
 TagBytes EncodeTag(const TagRecord& tag);
 
-// Positions are 1-based, as TagPosition gives them.
-std::error_code ReadMarker(BlockFile& file, std::int64_t position, Text& marker);
-std::error_code ReadTag(BlockFile& file, std::int64_t position, TagRecord& tag);
-std::error_code WriteTag(BlockFile& file, std::int64_t position, const TagRecord& tag);
-
-// The same on the block's bytes, for a run that never decodes a block it
-// does not have to.
+// Positions are 1-based, as TagPosition gives them. On the block's bytes, so
+// that a run never decodes a block it does not have to.
 std::error_code ReadMarker(BlockFile& file, std::int64_t position, MarkerBytes& marker);
 std::error_code ReadTag(BlockFile& file, std::int64_t position, TagBytes& bytes);
 std::error_code WriteTag(BlockFile& file, std::int64_t position, const TagBytes& bytes);
 
 // Only exactly "TAG" marks a tag; «tag» or «TAg» do not.
-bool IsTagMarker(const Text& marker);
 bool IsTagMarker(const MarkerBytes& marker);
 // Whether the block read from a file's end starts with the marker: the
 // marker is the block's first bytes, so one read of the block serves both.

@@ -12,6 +12,8 @@ inline constexpr std::size_t kTagBlockSize = 128;
 inline constexpr std::size_t kMarkerWidth = 3;
 inline constexpr std::size_t kTextWidth = 30;
 inline constexpr std::size_t kYearWidth = 4;
+// Genre 0 is "Blues" to every player; 255 is no genre at all.
+inline constexpr std::uint8_t kNoGenre = 255;
 
 // The tag block in memory. Each character of a text field stands for one
 // byte of the block, so the fields keep their widths; filler (spaces or

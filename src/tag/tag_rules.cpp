@@ -14,31 +14,12 @@ namespace {
 
 constexpr std::size_t kExtensionLength = 4;  // ".mp3"
 
-// ID3v1.1: a comment whose byte 28 is 0 and byte 29 is not carries the track
-// number in byte 29. Only the 28 characters before it are text.
-constexpr std::size_t kTrackCommentWidth = 28;
-
-bool HasTrackNumber(const Text& comment) {
-  return comment.size() == kTextWidth && comment[kTrackCommentWidth] == U'\0' &&
-         comment[kTrackCommentWidth + 1] != U'\0';
-}
-
-bool HasTrackNumber(const TagBytes& block) {
-  const std::size_t track = id3v1::kComment.offset + kTrackCommentWidth;
-  return block[track] == 0 && block[track + 1] != 0;
-}
-
 // Whether text placed in a field of width loses what a reader sees: the
 // characters up to the first code 0, trailing spaces not counted.
 bool LosesText(std::u32string_view text, std::size_t width) {
   text = text.substr(0, text.find(U'\0'));
   const auto last = text.find_last_not_of(U' ');
   return last != std::u32string_view::npos && last >= width;
-}
-
-void SetFixedNoting(Text& field, std::u32string_view text, TagField name, TagFields& cut) {
-  if (LosesText(text, field.size())) cut.Add(name);
-  SetFixed(field, text);
 }
 
 // LosesText on bytes, for a field whose text did not end within its width:
@@ -115,20 +96,9 @@ void SetFixed(Text& field, std::u32string_view text) {
   field.resize(width, U' ');
 }
 
-TagFields RecodeTag(TagRecord& tag) {
-  TagFields cut;
-  const std::pair<Text*, TagField> fields[] = {
-      {&tag.Title, TagField::Title}, {&tag.Artist, TagField::Artist}, {&tag.Album, TagField::Album},
-      {&tag.Year, TagField::Year}};
-  for (const auto& [field, name] : fields) SetFixedNoting(*field, ЗОРВИНТ(*field), name, cut);
-  if (HasTrackNumber(tag.Comment)) {
-    Text text = tag.Comment.substr(0, kTrackCommentWidth);
-    SetFixedNoting(text, ЗОРВИНТ(text), TagField::Comment, cut);
-    tag.Comment.replace(0, kTrackCommentWidth, text);
-  } else {
-    SetFixedNoting(tag.Comment, ЗОРВИНТ(tag.Comment), TagField::Comment, cut);
-  }
-  return cut;
+void SetFixedNoting(Text& field, std::u32string_view text, TagField name, TagFields& cut) {
+  if (LosesText(text, field.size())) cut.Add(name);
+  SetFixed(field, text);
 }
 
 TagFields RecodeTagBlock(TagBytes& block) {
@@ -139,9 +109,16 @@ TagFields RecodeTagBlock(TagBytes& block) {
                                                       {id3v1::kYear, TagField::Year}};
   for (const auto& [field, name] : fields)
     if (RecodeFieldBytes(block, field.offset, field.width)) cut.Add(name);
-  if (RecodeFieldBytes(block, id3v1::kComment.offset, HasTrackNumber(block) ? kTrackCommentWidth : id3v1::kComment.width))
+  const std::span<const std::uint8_t> comment(block.data() + id3v1::kComment.offset, id3v1::kComment.width);
+  if (RecodeFieldBytes(block, id3v1::kComment.offset, HasTrackNumber(comment) ? kTrackCommentWidth : id3v1::kComment.width))
     cut.Add(TagField::Comment);
   return cut;
+}
+
+TagEncoding EncodingOfText(const TagBytes& block, TagEncoding encoding) {
+  const auto first = block.begin() + static_cast<std::ptrdiff_t>(id3v1::kTitle.offset);
+  const auto end = block.begin() + static_cast<std::ptrdiff_t>(id3v1::kGenreOffset);
+  return std::any_of(first, end, [](std::uint8_t byte) { return byte >= 0x80; }) ? encoding : TagEncoding::Ascii;
 }
 
 TagRecord TagFromFileName(const Text& fileName) {
@@ -162,7 +139,8 @@ TagRecord TagFromFileName(const Text& fileName, TagFields& cut) {
   } else {
     SetFixedNoting(tag.Title, ЗОРВИНТ(Trim(stem)), TagField::Title, cut);
   }
-  // Album, Year and Comment keep their spaces and Genre its 0 from TagRecord.
+  // Album, Year and Comment keep their spaces from TagRecord.
+  tag.Genre = kNoGenre;
   return tag;
 }
 

@@ -37,16 +37,36 @@ std::optional<Text> DecodeUtf8(std::string_view bytes) {
 }
 
 std::string EncodeUtf8(const Text& text) {
-  std::string bytes(text.size() * 4, '\0');
-  char* end = bytes.data();
-  for (char32_t code : text) end = PutUtf8(code, end);
-  bytes.resize(static_cast<std::size_t>(end - bytes.data()));
+  std::string bytes;
+  EncodeUtf8(text, bytes);
   return bytes;
 }
 
+void EncodeUtf8(const Text& text, std::string& bytes) {
+  bytes.resize(text.size() * 4);
+  char* end = bytes.data();
+  for (char32_t code : text) end = PutUtf8(code, end);
+  bytes.resize(static_cast<std::size_t>(end - bytes.data()));
+}
+
 Text DecodeFileName(std::string_view bytes) {
-  if (auto text = DecodeUtf8(bytes)) return *std::move(text);
-  return DecodeCp1251(bytes);
+  Text text;
+  DecodeFileName(bytes, text);
+  return text;
+}
+
+void DecodeFileName(std::string_view bytes, Text& text) {
+  text.resize(bytes.size());
+  char32_t* out = text.data();
+  ForEachFileNameCharacter(
+      bytes, [&] { out = text.data(); }, [&](char32_t code) { *out++ = code; });
+  text.resize(static_cast<std::size_t>(out - text.data()));
+}
+
+std::size_t Utf16Length(const Text& text) {
+  std::size_t length = text.size();
+  for (char32_t code : text) length += code >= 0x10000 && code <= 0x10FFFF;
+  return length;
 }
 
 }  // namespace zorvint

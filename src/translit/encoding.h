@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstddef>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -58,6 +59,8 @@ std::string EncodeCp1251(const Text& text);
 // are invalid.
 std::optional<Text> DecodeUtf8(std::string_view bytes);
 std::string EncodeUtf8(const Text& text);
+// Into bytes, whose room is kept from call to call.
+void EncodeUtf8(const Text& text, std::string& bytes);
 
 // The character whose UTF-8 starts at bytes[at], and how many bytes it
 // takes; a length of 0 when the bytes there are no valid UTF-8. Inline for
@@ -114,7 +117,79 @@ inline char* PutUtf8(char32_t code, char* out) {
 }
 
 // A file name's bytes as characters: UTF-8 when the bytes are valid UTF-8,
-// otherwise Windows-1251, as names copied from old Windows media are.
+// otherwise Windows-1251, as names copied from old Windows media are. The
+// second form writes into text, whose room is kept from name to name.
 Text DecodeFileName(std::string_view bytes);
+void DecodeFileName(std::string_view bytes, Text& text);
+
+// Hands the characters of a file name's bytes, as DecodeFileName reads them,
+// to put one by one, for callers that want no text of them. The bytes are
+// read once: where they turn out to be no UTF-8, restart() is called and the
+// whole name is handed over again as Windows-1251, from its first byte, so
+// the caller starts what it writes afresh there. Either way a name has at
+// most as many characters as bytes.
+template <typename Restart, typename Put>
+void ForEachFileNameCharacter(std::string_view bytes, Restart restart, Put put) {
+  for (std::size_t at = 0; at < bytes.size();) {
+    const Utf8Character character = DecodeUtf8At(bytes, at);
+    if (character.length == 0) {
+      restart();
+      for (char byte : bytes) put(DecodeCp1251(static_cast<unsigned char>(byte)));
+      return;
+    }
+    put(character.code);
+    at += character.length;
+  }
+}
+
+// UTF-16, the names of Windows and the strings of Qt and the Win32 API.
+// Windows does not check that a name is well-formed UTF-16, so a surrogate
+// without its partner is a character of its own both ways and a name comes
+// back unchanged.
+struct Utf16Character {
+  char32_t code;
+  std::size_t length;  // 1, or 2 for a surrogate pair
+};
+inline bool IsHighSurrogate(char32_t code) { return code >= 0xD800 && code <= 0xDBFF; }
+inline bool IsLowSurrogate(char32_t code) { return code >= 0xDC00 && code <= 0xDFFF; }
+
+// The character whose UTF-16 starts at units[at], of any 16-bit unit type
+// (char16_t, and wchar_t on Windows).
+template <typename Unit>
+Utf16Character DecodeUtf16At(std::basic_string_view<Unit> units, std::size_t at) {
+  const char32_t unit = static_cast<char16_t>(units[at]);
+  if (IsHighSurrogate(unit) && at + 1 < units.size()) {
+    const char32_t next = static_cast<char16_t>(units[at + 1]);
+    if (IsLowSurrogate(next)) return {0x10000 + ((unit - 0xD800) << 10) + (next - 0xDC00), 2};
+  }
+  return {unit, 1};
+}
+
+// Writes one character's UTF-16 at out and returns the end; a code past
+// U+10FFFF is written as U+FFFD. out is any output of 16-bit units (a
+// pointer into a string made to size, a back inserter), so that each caller
+// writes into its own string type without a copy between.
+template <typename Out>
+Out PutUtf16(char32_t code, Out out) {
+  if (code > 0x10FFFF) code = 0xFFFD;
+  if (code < 0x10000) {
+    *out++ = static_cast<char16_t>(code);
+  } else {
+    *out++ = static_cast<char16_t>(0xD800 + ((code - 0x10000) >> 10));
+    *out++ = static_cast<char16_t>(0xDC00 + ((code - 0x10000) & 0x3FF));
+  }
+  return out;
+}
+
+// How many units PutUtf16 writes for the text.
+std::size_t Utf16Length(const Text& text);
+
+// Appends the text's UTF-16 to units (std::u16string, std::wstring on Windows).
+template <typename Units>
+void AppendUtf16(const Text& text, Units& units) {
+  units.reserve(units.size() + Utf16Length(text));
+  auto out = std::back_inserter(units);
+  for (char32_t code : text) out = PutUtf16(code, out);
+}
 
 }  // namespace zorvint

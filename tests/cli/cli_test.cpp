@@ -4,6 +4,10 @@
 #include <gtest/gtest.h>
 #ifdef _WIN32
 #include <windows.h>
+#else
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 #endif
 
 #include <cstdlib>
@@ -14,6 +18,7 @@
 #include "cli/cli_program.h"
 #include "cli/progress_line.h"
 #include "faulty_file_system.h"
+#include "forwarding_file_system.h"
 #include "temp_folder.h"
 
 namespace zorvint {
@@ -156,6 +161,16 @@ TEST_F(CliTest, EachOptionAndTheUsefulCombinations) {
         disc + "Ночь.mp3 untagged"},
        {"Al'bom", "Al'bom" + Sep() + "Disk 2", "Al'bom" + Sep() + "Disk 2" + Sep() + "Noch'.mp3",
         "Al'bom" + Sep() + "Sh'uka.mp3", "Bez tega.mp3", "Veter - Pesnya.mp3"}},
+      {"short forms", {"-r", "-o", "OUT", "-j"},
+       {"Без тега.mp3 built", "Ветер - Песня.mp3 recoded", album + "Щука.mp3 recoded", disc + "Ночь.mp3 built"},
+       {"Al'bom", "Al'bom" + Sep() + "Disk 2", "Al'bom" + Sep() + "Disk 2" + Sep() + "Noch'.mp3",
+        "Al'bom" + Sep() + "Sh'uka.mp3", "Bez tega.mp3", "Veter - Pesnya.mp3"}},
+      {"short forms grouped", {"-rjo", "OUT"},
+       {"Без тега.mp3 built", "Ветер - Песня.mp3 recoded", album + "Щука.mp3 recoded", disc + "Ночь.mp3 built"},
+       {"Al'bom", "Al'bom" + Sep() + "Disk 2", "Al'bom" + Sep() + "Disk 2" + Sep() + "Noch'.mp3",
+        "Al'bom" + Sep() + "Sh'uka.mp3", "Bez tega.mp3", "Veter - Pesnya.mp3"}},
+      {"the passports' table", {"-o", "OUT", "--scheme", "icao"},
+       {"Без тега.mp3 built", "Ветер - Песня.mp3 recoded"}, {"Bez tega.mp3", "Veter - Pesnia.mp3"}},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
@@ -184,6 +199,176 @@ TEST_F(CliTest, EachOptionAndTheUsefulCombinations) {
   }
 }
 
+// Each SOURCE as the run takes it: several folders each below its own name,
+// an MP3 file alone (its copy straight into OUTPUT), one folder as before.
+TEST_F(CliTest, SeveralSourcesAndAFileAsSource) {
+  TempFolder other;
+  fs::create_directory(other / "Кино");
+  WriteFile(other / "Кино/Звезда.mp3", Concat(AudioBytes(30), TagBlock(kPesnya1251)));
+  const std::string album = Utf8(source / "Альбом");
+  const std::string kino = Utf8(other / "Кино");
+  const std::string file = Utf8(source / "Ветер - Песня.mp3");
+  struct Case {
+    const char* name;
+    std::vector<std::string> arguments;
+    std::vector<std::string> files;
+    std::vector<std::string> output;  // empty: in place
+  };
+  const Case kCases[] = {
+      {"two folders copied, each below its own name",
+       {"-r", "-o", "OUT", album, kino},
+       {"Альбом" + Sep() + "Щука.mp3 recoded", "Альбом" + Sep() + "Диск 2" + Sep() + "Ночь.mp3 built",
+        "Кино" + Sep() + "Звезда.mp3 recoded"},
+       {"Al'bom", "Al'bom" + Sep() + "Disk 2", "Al'bom" + Sep() + "Disk 2" + Sep() + "Noch'.mp3",
+        "Al'bom" + Sep() + "Sh'uka.mp3", "Kino", "Kino" + Sep() + "Zvezda.mp3"}},
+      {"two folders in place", {"-r", album, kino},
+       {"Альбом" + Sep() + "Щука.mp3 recoded", "Альбом" + Sep() + "Диск 2" + Sep() + "Ночь.mp3 built",
+        "Кино" + Sep() + "Звезда.mp3 recoded"},
+       {}},
+      {"a file alone", {"-o", "OUT", file}, {"Ветер - Песня.mp3 recoded"}, {"Veter - Pesnya.mp3"}},
+      {"a file beside a folder", {"-o", "OUT", file, kino},
+       {"Ветер - Песня.mp3 recoded", "Кино" + Sep() + "Звезда.mp3 recoded"},
+       {"Kino", "Kino" + Sep() + "Zvezda.mp3", "Veter - Pesnya.mp3"}},
+      {"one folder, with a closing separator, keeps the paths below it", {"-o", "OUT", kino + Sep()},
+       {"Звезда.mp3 recoded"}, {"Zvezda.mp3"}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const auto sourceBefore = Snapshot(source.path());
+    const auto otherBefore = Snapshot(other.path());
+    fs::remove_all(output.path());
+    fs::create_directory(output.path());
+    std::vector<std::string> arguments = {"-j"};
+    for (const auto& argument : c.arguments) arguments.push_back(argument == "OUT" ? Output() : argument);
+
+    const Result result = RunCli(arguments);
+
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(PathsAndStatus(result.out), c.files);
+    std::vector<std::string> made;
+    for (const auto& entry : fs::recursive_directory_iterator(output.path()))
+      made.push_back(Utf8(fs::relative(entry.path(), output.path())));
+    std::sort(made.begin(), made.end());
+    EXPECT_EQ(made, c.output);
+    EXPECT_EQ(Snapshot(source.path()) == sourceBefore && Snapshot(other.path()) == otherBefore, !c.output.empty());
+    if (c.output.empty()) {
+      for (const auto& entry : fs::recursive_directory_iterator(source.path()))
+        if (entry.is_regular_file()) fs::remove(entry.path());
+      SetUp();
+      WriteFile(other / "Кино/Звезда.mp3", Concat(AudioBytes(30), TagBlock(kPesnya1251)));
+    }
+  }
+}
+
+// As "cp -r" does: the last component of OUTPUT is made, told on standard
+// error and in the summary; a dry run makes nothing but says the same.
+TEST_F(CliTest, AMissingOutputIsMadeWhenItsParentIsThere) {
+  const fs::path made = output / "Флешка";
+  const Result dry = RunCli({Source(), "-j", "-n", "-o", Utf8(made)});
+  EXPECT_FALSE(fs::exists(made));
+  const Result real = RunCli({Source(), "-j", "-o", Utf8(made)});
+
+  for (const Result* result : {&dry, &real}) {
+    EXPECT_EQ(result->exitCode, 0) << result->err;
+    EXPECT_EQ(Member(Lines(result->out).back(), "created_output"), "true") << result->out;
+  }
+  EXPECT_EQ(dry.err, "Будет создана папка: " + Utf8(made) + "\n");
+  EXPECT_EQ(real.err, "Создана папка: " + Utf8(made) + "\n");
+  EXPECT_EQ(PathsAndStatus(dry.out), PathsAndStatus(real.out));
+  EXPECT_EQ(FolderNames(made), (std::vector<std::string>{"Bez tega.mp3", "Veter - Pesnya.mp3"}));
+
+  const Result again = RunCli({Source(), "-j", "-o", Utf8(made)});
+  EXPECT_EQ(again.err, "");
+  EXPECT_EQ(Member(Lines(again.out).back(), "created_output"), "false");
+}
+
+// -q leaves only what failed; -v says why a file is unchanged.
+TEST_F(CliTest, QuietAndVerbose) {
+  WriteFile(source / "Latin.mp3", Concat(AudioBytes(30), TagBlock("Already latin")));
+  fs::create_directories(output / "Veter - Pesnya.mp3");  // a folder in the copy's way
+
+  const Result quiet = RunCli({Source(), "-q", "-o", Output()});
+  const Result quietJson = RunCli({Source(), "-q", "-j", "-o", Output()});
+  const Result verbose = RunCli({Source(), "-v", "-n"});
+  const Result verboseJson = RunCli({Source(), "-v", "-j", "-n"});
+
+  EXPECT_EQ(quiet.exitCode, 1);
+  const auto quietLines = Lines(quiet.out);
+  ASSERT_EQ(quietLines.size(), 1u) << quiet.out;
+  EXPECT_EQ(quietLines[0].rfind("Ветер - Песня.mp3\tВетер - Песня.mp3\tНе удалось скопировать", 0), 0u);
+  EXPECT_EQ(quiet.err, "Файлов: 3, изменено: 1, не удалось: 1.\n");
+  const auto jsonLines = Lines(quietJson.out);
+  ASSERT_EQ(jsonLines.size(), 2u) << quietJson.out;
+  EXPECT_EQ(Member(jsonLines[0], "status"), "failed");
+  EXPECT_EQ(jsonLines[1].rfind("{\"summary\":{\"files\":3,", 0), 0u);
+
+  const auto verboseLines = Lines(verbose.out);
+  ASSERT_EQ(verboseLines.size(), 4u) << verbose.out;
+  EXPECT_EQ(verboseLines[0], "Путь\tФайл\tTitle\tArtist\tAlbum\tПочему");
+  EXPECT_EQ(verboseLines[1], "Latin.mp3\tLatin.mp3\tAlready latin\t\t\tнет русских букв");
+  EXPECT_EQ(Member(Lines(verboseJson.out)[0], "why"), "no_russian_letters");
+  EXPECT_EQ(Member(Lines(verboseJson.out)[1], "why"), "<none>");
+}
+
+// Every copy keeps its source's modification time; --update then leaves a
+// copy that has it and the length a new copy would have, and copies the rest.
+TEST_F(CliTest, UpdateCopiesOnlyWhatChanged) {
+  const std::vector<std::string> update = {Source(), "-r", "-u", "-j", "-o", Output()};
+  const std::vector<std::pair<std::string, fs::path>> pairs = {
+      {"Без тега.mp3", "Bez tega.mp3"},
+      {"Ветер - Песня.mp3", "Veter - Pesnya.mp3"},
+      {"Альбом/Щука.mp3", fs::path("Al'bom") / "Sh'uka.mp3"},
+      {"Альбом/Диск 2/Ночь.mp3", fs::path("Al'bom") / "Disk 2" / "Noch'.mp3"}};
+  const std::string album = "Альбом" + Sep();
+
+  const Result first = RunCli(update);
+  EXPECT_EQ(PathsAndStatus(first.out),
+            (std::vector<std::string>{"Без тега.mp3 built", "Ветер - Песня.mp3 recoded", album + "Щука.mp3 recoded",
+                                      album + "Диск 2" + Sep() + "Ночь.mp3 built"}));
+  for (const auto& [from, to] : pairs) EXPECT_EQ(ModificationTime(output / to), ModificationTime(source / from)) << to;
+  const auto copies = Snapshot(output.path());
+
+  const Result second = RunCli(update);
+  EXPECT_EQ(second.exitCode, 0) << second.err;
+  const auto lines = Lines(second.out);
+  ASSERT_EQ(lines.size(), 5u) << second.out;
+  for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ(Member(lines[i], "status"), "unchanged") << lines[i];
+  // What a new copy would show, from the source's tag.
+  EXPECT_EQ(Member(lines[1], "title"), "Pesnya");
+  EXPECT_EQ(Member(lines[0], "title"), "Bez tega");
+  EXPECT_EQ(Member(lines[2], "truncated"), "[\"title\"");
+  EXPECT_EQ(Snapshot(output.path()), copies);
+
+  // «Щука» gets a new tag and a later time; the copy of «Без тега» lost its
+  // built tag but kept its time: both are copied again, and only they.
+  const fs::path changed = source / "Альбом/Щука.mp3";
+  WriteFile(changed, Concat(AudioBytes(300), TagBlock(kVeter1251)));
+  fs::last_write_time(changed, fs::last_write_time(output / "Al'bom" / "Sh'uka.mp3") + std::chrono::seconds(10));
+  const fs::path shortened = output / "Bez tega.mp3";
+  const auto time = fs::last_write_time(shortened);
+  fs::resize_file(shortened, 300);
+  fs::last_write_time(shortened, time);
+
+  const Result third = RunCli(update);
+  EXPECT_EQ(PathsAndStatus(third.out),
+            (std::vector<std::string>{"Без тега.mp3 built", "Ветер - Песня.mp3 unchanged",
+                                      album + "Щука.mp3 recoded", album + "Диск 2" + Sep() + "Ночь.mp3 unchanged"}));
+  EXPECT_EQ(ReadFile(output / "Al'bom" / "Sh'uka.mp3"), Concat(AudioBytes(300), TagBlock("Veter")));
+  auto expected = copies;
+  const auto now = Snapshot(output.path());
+  // The folder that got a new copy has a new time too.
+  for (const char* name : {"Bez tega.mp3", "Al'bom/Sh'uka.mp3", "Al'bom"}) {
+    const std::string key = Utf8(fs::path(name).make_preferred());
+    expected[key] = now.at(key);
+  }
+  EXPECT_EQ(now, expected);
+
+  // Without --update every run copies again.
+  const Result again = RunCli({Source(), "-r", "-j", "-o", Output()});
+  EXPECT_EQ(PathsAndStatus(again.out).size(), 4u);
+  for (const auto& file : PathsAndStatus(again.out)) EXPECT_EQ(file.find(" unchanged"), std::string::npos) << file;
+}
+
 TEST_F(CliTest, TheTableShowsTheRowsTheCutFieldsAndWhyAFileFailed) {
   // The copy folder for «Альбом» is there, but a folder lies where the copy
   // of «Щука.mp3» would go.
@@ -209,9 +394,16 @@ TEST_F(CliTest, TheTableShowsTheRowsTheCutFieldsAndWhyAFileFailed) {
       << inPlace.out;
 }
 
+// The dry run asks what the real run meets: a copy folder with a file in
+// its way, a copy's name too long for the file system, a folder where a
+// copy would go.
 TEST_F(CliTest, ADryRunChangesNothingAndTellsWhatTheRunThenDoes) {
-  // One copy folder cannot be made: a file is in its way.
   WriteFile(output / "Al'bom", BytesOf("in the way"));
+  // 90 «Щ»: 270 letters once transliterated, past any file system's 255.
+  std::string longName;
+  for (int i = 0; i < 90; ++i) longName += "Щ";
+  WriteFile(source / (longName + ".mp3"), AudioBytes(10));
+  WriteFile(source / "Папка.mp3", AudioBytes(10));
   const std::vector<std::vector<std::string>> optionSets = {
       {"--recursive"},
       {"--recursive", "--copy-to", Output()},
@@ -224,6 +416,7 @@ TEST_F(CliTest, ADryRunChangesNothingAndTellsWhatTheRunThenDoes) {
       fs::copy(entry.path(), tree.path() / entry.path().filename(), fs::copy_options::recursive);
     std::vector<std::string> arguments = {Utf8(tree.path()), "--json"};
     arguments.insert(arguments.end(), options.begin(), options.end());
+    fs::create_directory(output / "Papka.mp3");
     const auto sourceBefore = Snapshot(tree.path());
     const auto outputBefore = Snapshot(output.path());
 
@@ -244,6 +437,27 @@ TEST_F(CliTest, ADryRunChangesNothingAndTellsWhatTheRunThenDoes) {
         << "the real run changed nothing, so the comparison shows nothing";
     for (const auto& entry : fs::directory_iterator(output.path()))
       if (entry.path().filename() != "Al'bom") fs::remove_all(entry.path());
+  }
+}
+
+// A file watcher (a music library) sees no file of a dry run opened for
+// writing: the real layer is only read and asked.
+TEST_F(CliTest, ADryRunOpensNothingForWriting) {
+  const auto native = MakeNativeFileSystem();
+  for (const bool copy : {false, true}) {
+    SCOPED_TRACE(copy ? "copy" : "in place");
+    FaultyFileSystem recorded(*native, {});
+    std::vector<std::string> arguments = {Source(), "--recursive", "--dry-run", "--json"};
+    if (copy) arguments.insert(arguments.end(), {"--copy-to", Output()});
+
+    const Result result = RunCli(arguments, false, [] { return false; }, &recorded);
+
+    EXPECT_EQ(result.exitCode, 0) << result.out;
+    EXPECT_EQ(PathsAndStatus(result.out).size(), 4u) << result.out;
+    for (const std::string& operation : recorded.operations())
+      for (const char* writing : {"OpenForUpdate", "CopyToTemporary", "Replace", "Remove", "CreateFolder",
+                                  "WriteAt", "Truncate", "Flush"})
+        EXPECT_NE(operation, writing);
   }
 }
 
@@ -283,6 +497,65 @@ TEST_F(CliTest, SourceFoldersThatTransliterateAlikeShareOneCopyFolder) {
   EXPECT_EQ(FolderNames(output / "Gara"), (std::vector<std::string>{"1.mp3", "2.mp3"}));
 }
 
+// --copy-to SOURCE over a tree: every folder that the walk reads is a source
+// folder, wherever a copy lands in it, and like names in one output folder
+// are numbered across the source folders that share it. A second run finds
+// its copies unchanged; the dry run tells each time what the run does.
+TEST(CliTreeTest, ACopyIntoTheTreeReplacesNoSourceFileAnywhere) {
+  TempFolder tree;
+  const Bytes own = Concat(AudioBytes(50), TagBlock("My own song"));
+  for (const char* folder : {"Рок", "Rok", "Гара", "Жара"}) fs::create_directory(tree / folder);
+  WriteFile(tree / "Рок/Песня.mp3", Concat(AudioBytes(60), TagBlock(kPesnya1251)));
+  WriteFile(tree / "Rok/Pesnya.mp3", own);
+  WriteFile(tree / "Гара/Ночь.mp3", Concat(AudioBytes(70), TagBlock(kVeter1251)));
+  WriteFile(tree / "Жара/Ночь.mp3", Concat(AudioBytes(80), TagBlock(kVeter1251)));
+  const std::string top = Utf8(tree.path());
+  const std::string pesnya = "Рок" + Sep() + "Песня.mp3";
+  const std::string gara = "Гара" + Sep() + "Ночь.mp3", zhara = "Жара" + Sep() + "Ночь.mp3";
+
+  for (const char* status : {"recoded", "unchanged"}) {
+    SCOPED_TRACE(status);
+    const auto before = Snapshot(tree.path());
+    const Result dry = RunCli({top, "--recursive", "--json", "--dry-run", "--copy-to", top});
+    EXPECT_EQ(Snapshot(tree.path()), before);
+    const Result real = RunCli({top, "--recursive", "--json", "--copy-to", top});
+
+    EXPECT_EQ(real.exitCode, 1) << real.err;
+    EXPECT_EQ(PathsAndStatus(dry.out), PathsAndStatus(real.out));
+    EXPECT_EQ(ReadFile(tree / "Rok/Pesnya.mp3"), own);
+    std::map<std::string, std::string> lines;
+    for (const auto& line : Lines(real.out)) lines[Member(line, "path")] = line;
+    EXPECT_EQ(Member(lines[pesnya], "status"), "failed");
+    EXPECT_EQ(Member(lines[pesnya], "reason"), "Не скопирован: копия заменила бы другой исходный файл");
+    EXPECT_EQ(Member(lines[gara], "name"), "Noch'.mp3");
+    EXPECT_EQ(Member(lines[zhara], "name"), "Noch' (2).mp3");
+    EXPECT_EQ(Member(lines[gara], "status"), status);
+    EXPECT_EQ(Member(lines[zhara], "status"), status);
+    EXPECT_EQ(ReadFile(tree / "Gara/Noch'.mp3"), Concat(AudioBytes(70), TagBlock("Veter")));
+    EXPECT_EQ(ReadFile(tree / "Gara/Noch' (2).mp3"), Concat(AudioBytes(80), TagBlock("Veter")));
+  }
+}
+
+#ifndef _WIN32  // links need a privilege on Windows
+// The dry run fails a link in place as the real run does, and neither writes
+// to the file it leads to.
+TEST(CliTreeTest, ALinkInPlaceFailsInTheDryRunAsForReal) {
+  TempFolder folder, elsewhere;
+  const Bytes target = Concat(AudioBytes(30), TagBlock(kPesnya1251));
+  WriteFile(elsewhere / "target.mp3", target);
+  fs::create_symlink(elsewhere / "target.mp3", folder / "link.mp3");
+  WriteFile(folder / "own.mp3", target);
+
+  const Result dry = RunCli({Utf8(folder.path()), "--json", "--dry-run"});
+  const Result real = RunCli({Utf8(folder.path()), "--json"});
+
+  EXPECT_EQ(PathsAndStatus(dry.out), (std::vector<std::string>{"link.mp3 failed", "own.mp3 recoded"}));
+  EXPECT_EQ(PathsAndStatus(real.out), PathsAndStatus(dry.out));
+  EXPECT_EQ(Member(Lines(real.out)[0], "reason"), "Это ссылка: файл, на который она указывает, не изменён");
+  EXPECT_EQ(ReadFile(elsewhere / "target.mp3"), target);
+}
+#endif
+
 TEST_F(CliTest, ACopyFolderThatCannotBeMadeFailsOnlyItsOwnFiles) {
   WriteFile(output / "Al'bom", BytesOf("in the way"));
 
@@ -298,54 +571,149 @@ TEST_F(CliTest, ACopyFolderThatCannotBeMadeFailsOnlyItsOwnFiles) {
         << lines[i];
   }
   EXPECT_EQ(Member(lines[0], "status"), "built");
-  EXPECT_EQ(lines[4], "{\"summary\":{\"files\":4,\"failed\":2,\"changed\":2,\"dry_run\":false,\"stopped\":false}}");
+  EXPECT_EQ(lines[4], "{\"summary\":{\"files\":4,\"failed\":2,\"changed\":2,\"dry_run\":false,\"stopped\":false,\"created_output\":false}}");
   EXPECT_EQ(FolderNames(output.path()), (std::vector<std::string>{"Al'bom", "Bez tega.mp3", "Veter - Pesnya.mp3"}));
 }
 
+// Its reason says that no file was changed only where that is so: not
+// after the top folder's files were.
 TEST_F(CliTest, AFolderThatCannotBeListedFailsAloneAndTheWalkGoesOn) {
   const auto native = MakeNativeFileSystem();
-  // The top folder's listing is the first, «Альбом»'s the second.
-  Fault fault;
-  fault.failAt = 2;
-  fault.error = std::make_error_code(std::errc::permission_denied);
-  fault.onlyOperation = "ListFolders";
-  FaultyFileSystem faulty(*native, fault);
+  for (const bool dryRun : {true, false}) {
+    SCOPED_TRACE(dryRun ? "dry run" : "real run");
+    // The top folder's listing is the first, «Альбом»'s the second.
+    Fault fault;
+    fault.failAt = 2;
+    fault.error = std::make_error_code(std::errc::permission_denied);
+    fault.onlyOperation = "ListFolders";
+    FaultyFileSystem faulty(*native, fault);
+    std::vector<std::string> arguments = {Source(), "--recursive", "--json"};
+    if (dryRun) arguments.push_back("--dry-run");
 
-  const Result result = RunCli({Source(), "--recursive", "--json"}, false, [] { return false; }, &faulty);
+    const Result result = RunCli(arguments, false, [] { return false; }, &faulty);
 
-  EXPECT_EQ(result.exitCode, 1);
-  const auto lines = Lines(result.out);
-  ASSERT_EQ(lines.size(), 4u) << result.out;
-  EXPECT_EQ(Member(lines[2], "path"), "Альбом");
-  EXPECT_EQ(Member(lines[2], "status"), "failed");
-  EXPECT_NE(Member(lines[2], "reason").find("Не удалось прочитать папку"), std::string::npos) << lines[2];
-  EXPECT_NE(Member(lines[2], "reason").find("нет доступа"), std::string::npos) << lines[2];
-  EXPECT_EQ(lines[3], "{\"summary\":{\"files\":2,\"failed\":1,\"changed\":2,\"dry_run\":false,\"stopped\":false}}");
+    EXPECT_EQ(result.exitCode, 1);
+    const auto lines = Lines(result.out);
+    ASSERT_EQ(lines.size(), 4u) << result.out;
+    EXPECT_EQ(Member(lines[2], "path"), "Альбом");
+    EXPECT_EQ(Member(lines[2], "status"), "failed");
+    const std::string reason = Member(lines[2], "reason");
+    EXPECT_NE(reason.find("Не удалось прочитать папку"), std::string::npos) << reason;
+    EXPECT_NE(reason.find("нет доступа"), std::string::npos) << reason;
+    EXPECT_EQ(reason.find("Ни один файл не изменён.") != std::string::npos, dryRun) << reason;
+    EXPECT_EQ(lines[3], std::string("{\"summary\":{\"files\":2,\"failed\":1,\"changed\":2,\"dry_run\":") +
+                            (dryRun ? "true" : "false") + ",\"stopped\":false,\"created_output\":false}}");
+  }
 }
 
-// However many folders the tree has, what it wrote is flushed once, at the
-// end; a failed flush is told and makes the exit code 1.
-TEST_F(CliTest, ATreeIsFlushedOnceAfterItsLastFolder) {
+// A file layer on which «Альбом» and all below it lie on a file system of
+// their own, as a stick mounted inside the tree does; it counts how often
+// each folder is checked and listed, and which folders are flushed.
+class MountedStickFileSystem final : public ForwardingFileSystem {
+ public:
+  MountedStickFileSystem(FileSystem& real, fs::path stick, bool flushFails)
+      : ForwardingFileSystem(real), stick_(std::move(stick)), flushFails_(flushFails) {}
+
+  std::error_code CheckFolder(const fs::path& folder) override {
+    ++checked[Utf8(folder)];
+    return real_.CheckFolder(folder);
+  }
+  std::error_code ListFiles(const fs::path& folder, NameList& names) override {
+    ++listed[Utf8(folder)];
+    return real_.ListFiles(folder, names);
+  }
+  std::error_code FileSystemOf(const fs::path& folder, std::uint64_t& id) override {
+    const std::string path = Utf8(folder), stick = Utf8(stick_);
+    id = path.rfind(stick, 0) == 0 ? 2 : 1;
+    return {};
+  }
+  std::error_code Flush(const fs::path& folder) override {
+    std::uint64_t id = 0;
+    FileSystemOf(folder, id);
+    flushed.push_back(id);
+    return flushFails_ ? std::make_error_code(std::errc::io_error) : std::error_code{};
+  }
+
+  std::map<std::string, int> checked, listed;
+  std::vector<std::uint64_t> flushed;  // the file systems, in order
+
+ private:
+  fs::path stick_;
+  bool flushFails_;
+};
+
+// Each file system the run wrote to is flushed once, at the end, however
+// many of its folders were written; a failed flush is told and makes the
+// exit code 1. Each folder is listed once, its files counted from that
+// listing for the progress line.
+TEST_F(CliTest, EachFileSystemWrittenToIsFlushedOnceAtTheEnd) {
   const auto native = MakeNativeFileSystem();
-  for (const bool flushFails : {false, true}) {
-    SCOPED_TRACE(flushFails ? "the flush fails" : "the flush goes through");
-    Fault fault;
-    if (flushFails) fault.failEvery = {{"Flush", std::make_error_code(std::errc::io_error)}};
-    FaultyFileSystem faulty(*native, fault);
-    const Result result =
-        RunCli({Source(), "--recursive", "--copy-to", Output(), "--json"}, false, [] { return false; },
-               &faulty);
-    EXPECT_EQ(std::count(faulty.operations().begin(), faulty.operations().end(), "Flush"), 1);
-    EXPECT_EQ(faulty.operations().back(), "Flush");
-    EXPECT_EQ(result.exitCode, flushFails ? 1 : 0) << result.out;
-    EXPECT_EQ(result.out.find("Не удалось дописать файлы на диск") != std::string::npos, flushFails) << result.out;
+  struct Case {
+    const char* name;
+    bool copy;
+    bool flushFails;
+    std::vector<std::uint64_t> flushed;
+  };
+  const Case kCases[] = {
+      {"in place over a tree with a stick inside", false, false, {1, 2}},
+      {"copied to a stick", true, false, {2}},
+      {"the flush fails", true, true, {2}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    TempFolder tree;
+    for (const auto& entry : fs::directory_iterator(source.path()))
+      fs::copy(entry.path(), tree.path() / entry.path().filename(), fs::copy_options::recursive);
+    MakeHidden(tree / ".скрытая");
+    MountedStickFileSystem mounted(*native, c.copy ? output.path() : tree / "Альбом", c.flushFails);
+    std::vector<std::string> arguments = {Utf8(tree.path()), "--recursive", "--json"};
+    if (c.copy) arguments.insert(arguments.end(), {"--copy-to", Output()});
+
+    const Result result = RunCli(arguments, true, [] { return false; }, &mounted);
+
+    EXPECT_EQ(mounted.flushed, c.flushed);
+    EXPECT_EQ(result.exitCode, c.flushFails ? 1 : 0) << result.out;
+    EXPECT_EQ(result.out.find("Не удалось дописать файлы на диск") != std::string::npos, c.flushFails) << result.out;
+    const std::map<std::string, int> once = {{Utf8(tree.path()), 1},
+                                             {Utf8(tree / "Альбом"), 1},
+                                             {Utf8(tree / "Альбом") + Sep() + "Диск 2", 1}};
+    EXPECT_EQ(mounted.listed, once);
+    for (const auto& [folder, times] : mounted.checked) EXPECT_EQ(times, 1) << folder;
+  }
+}
+
+// Copy mode makes an output folder only for a copy that goes into it: no
+// empty folder is mirrored, nor one whose files are no MP3 files; a folder
+// on the way to a copy is made.
+TEST_F(CliTest, OnlyTheFoldersACopyGoesIntoAreMade) {
+  fs::create_directories(source / "Пусто/Глубже");
+  fs::create_directory(source / "Текст");
+  WriteFile(source / "Текст/notes.txt", BytesOf("no MP3"));
+  fs::create_directories(source / "Глубоко/Ещё");
+  WriteFile(source / "Глубоко/Ещё/x.mp3", AudioBytes(10));
+  for (const bool dryRun : {true, false}) {
+    SCOPED_TRACE(dryRun ? "dry run" : "real run");
+    std::vector<std::string> arguments = {Source(), "--recursive", "--json", "--copy-to", Output()};
+    if (dryRun) arguments.push_back("--dry-run");
+
+    const Result result = RunCli(arguments);
+
+    EXPECT_EQ(result.exitCode, 0) << result.out;
+    EXPECT_EQ(PathsAndStatus(result.out).size(), 5u) << result.out;
+    std::vector<std::string> made;
+    for (const auto& entry : fs::recursive_directory_iterator(output.path()))
+      if (entry.is_directory()) made.push_back(Utf8(fs::relative(entry.path(), output.path())));
+    std::sort(made.begin(), made.end());
+    const std::vector<std::string> expected = {"Al'bom", "Al'bom" + Sep() + "Disk 2", "Gluboko", "Gluboko" + Sep() + "Esh'e"};
+    EXPECT_EQ(made, dryRun ? std::vector<std::string>{} : expected);
   }
 }
 
 TEST_F(CliTest, ABadStartTouchesNothingAndSaysWhyOnOneLine) {
-  WriteFile(source / "file.mp3", AudioBytes(10));
-  const std::string file = Utf8(source / "file.mp3");
+  WriteFile(source / "file.txt", AudioBytes(10));
+  const std::string file = Utf8(source / "file.txt");
   const std::string missing = Utf8(source / "нет");
+  const std::string missingParent = Utf8(source / "нет/и нет");
   struct Case {
     const char* name;
     std::vector<std::string> arguments;
@@ -353,14 +721,21 @@ TEST_F(CliTest, ABadStartTouchesNothingAndSaysWhyOnOneLine) {
   };
   const Case kCases[] = {
       {"no source", {}, "zorvint-cli: не указана папка SOURCE"},
-      {"an unknown option", {"--bogus", Source()}, "zorvint-cli: непонятный аргумент «--bogus»"},
-      {"two sources", {Source(), Source()}, "zorvint-cli: непонятный аргумент"},
+      {"an unknown option", {"--bogus", Source()}, "zorvint-cli: неизвестный параметр «--bogus»"},
+      {"an unknown short option alone", {"-x"}, "zorvint-cli: неизвестный параметр «-x»"},
+      {"an unknown short option among known ones", {"-r", "-x", Source()}, "zorvint-cli: неизвестный параметр «-x»"},
       {"--copy-to without a folder", {Source(), "--copy-to"}, "zorvint-cli: после --copy-to нужна папка"},
+      {"-o without a folder", {Source(), "-o"}, "zorvint-cli: после -o нужна папка"},
+      {"--encoding without a value", {Source(), "--encoding"}, "zorvint-cli: после --encoding нужно значение"},
+      {"an unknown encoding", {Source(), "--encoding", "latin1"}, "zorvint-cli: неизвестная кодировка «latin1»"},
+      {"an unknown table", {Source(), "--scheme", "gost"}, "zorvint-cli: неизвестная таблица «gost»"},
+      {"--update in place", {Source(), "-u"}, "zorvint-cli: для --update нужна папка --copy-to"},
       {"an empty source", {""}, "zorvint-cli: папка SOURCE — пустая строка"},
       {"a missing source", {missing}, "zorvint-cli: Не найдена папка, из которой перекодировать MP3: " + missing},
-      {"a source that is a file", {file}, "zorvint-cli: Не найдена папка, из которой"},
-      {"a missing output", {Source(), "--copy-to", missing},
-       "zorvint-cli: Не найдена папка, в которую копировать перекодированные MP3: " + missing},
+      {"a source that is a file but no MP3", {file}, "zorvint-cli: это не MP3-файл и не папка: " + file},
+      {"one of several sources missing", {Source(), missing}, "zorvint-cli: Не найдена папка, из которой"},
+      {"a missing output whose parent is missing too", {Source(), "--copy-to", missingParent},
+       "zorvint-cli: Не найдена папка, в которую копировать перекодированные MP3: " + missingParent},
       {"an output that is a file", {Source(), "--copy-to", file, "--dry-run"}, "zorvint-cli: Не найдена папка, в"},
   };
   const auto before = Snapshot(source.path());
@@ -392,7 +767,7 @@ TEST_F(CliTest, OutputIsUtf8WithTheTagsOddCharactersEscapedOrBlanked) {
   ASSERT_GE(lines.size(), 2u) << json.out;
   EXPECT_EQ(lines[0],
             "{\"path\":\"a.mp3\",\"name\":\"a.mp3\",\"title\":\"q\\\"b\\\\c\\td\\u0001\",\"artist\":\"\","
-            "\"album\":\"\",\"status\":\"unchanged\",\"reason\":null,\"truncated\":[]}");
+            "\"album\":\"\",\"status\":\"unchanged\",\"reason\":null,\"truncated\":[],\"encoding\":\"ascii\"}");
   EXPECT_NE(table.out.find("\na.mp3\ta.mp3\tq\"b\\c d \t\t\n"), std::string::npos) << table.out;
 #ifndef _WIN32
   ASSERT_EQ(lines.size(), 3u) << json.out;
@@ -400,6 +775,50 @@ TEST_F(CliTest, OutputIsUtf8WithTheTagsOddCharactersEscapedOrBlanked) {
   EXPECT_EQ(Member(lines[1], "title"), "Pesnya");
 #endif
 }
+
+#ifndef _WIN32
+// A name may hold any byte but "/": in the table's path column each control
+// character is escaped, so that every file is one line of five columns and
+// nothing reaches the terminal as a command; the file's own column blanks
+// them.
+TEST_F(CliTest, ThePathColumnEscapesControlCharacters) {
+  struct Case {
+    std::string name;
+    std::string shown;
+  };
+  const Case kCases[] = {
+      {"a\nb.mp3", "a\\nb.mp3"},
+      {"a\tb.mp3", "a\\tb.mp3"},
+      {"cr\r.mp3", "cr\\r.mp3"},
+      {"\x1b[31mred.mp3", "\\x1b[31mred.mp3"},
+      {"back\\slash.mp3", "back\\\\slash.mp3"},
+      {"del\x7f.mp3", "del\\x7f.mp3"},
+      {"c1\xC2\x9B" "1m.mp3", "c1\\xc2\\x9b1m.mp3"},
+  };
+  TempFolder folder;
+  std::vector<std::string> expected;
+  for (const Case& c : kCases) {
+    WriteFile(folder.path() / c.name, AudioBytes(10));
+    expected.push_back(c.shown);
+  }
+
+  const Result result = RunCli({Utf8(folder.path()), "--no-tags-from-names"});
+
+  EXPECT_EQ(result.exitCode, 0) << result.err;
+  std::vector<std::string> lines = Lines(result.out);
+  ASSERT_EQ(lines.size(), std::size(kCases) + 1) << result.out;
+  lines.erase(lines.begin());
+  std::vector<std::string> shown;
+  for (const std::string& line : lines) {
+    EXPECT_EQ(std::count(line.begin(), line.end(), '\t'), 4) << line;
+    EXPECT_EQ(std::count_if(line.begin(), line.end(), [](char c) { return c != '\t' && static_cast<unsigned char>(c) < 0x20; }), 0) << line;
+    shown.push_back(line.substr(0, line.find('\t')));
+  }
+  std::sort(shown.begin(), shown.end());
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(shown, expected);
+}
+#endif
 
 TEST_F(CliTest, HelpAndVersion) {
   const Result help = RunCli({"--help"});
@@ -420,8 +839,109 @@ TEST_F(CliTest, AStopComesBetweenTwoFilesAndEndsWith130) {
   const auto lines = Lines(result.out);
   ASSERT_EQ(lines.size(), 2u) << result.out;
   EXPECT_EQ(Member(lines[0], "path"), "Без тега.mp3");
-  EXPECT_EQ(lines[1], "{\"summary\":{\"files\":1,\"failed\":0,\"changed\":1,\"dry_run\":false,\"stopped\":true}}");
+  EXPECT_EQ(lines[1], "{\"summary\":{\"files\":1,\"failed\":0,\"changed\":1,\"dry_run\":false,\"stopped\":true,\"created_output\":false}}");
   EXPECT_EQ(ReadFile(source / "Ветер - Песня.mp3"), Concat(AudioBytes(300), TagBlock(kPesnya1251, kVeter1251)));
+}
+
+std::string OwnProcessId() {
+#ifdef _WIN32
+  return std::to_string(::GetCurrentProcessId());
+#else
+  return std::to_string(::getpid());
+#endif
+}
+
+// A run that was killed leaves its temporary copy behind; a later run into
+// that folder removes it, and says how many it removed. A copy whose writer
+// still runs, or holds it locked, stays, and so does any other name.
+TEST_F(CliTest, TemporariesThatAnEndedRunLeftAreRemoved) {
+  // No process has this id: it is past the largest a system hands out.
+  const std::string gone = ".zorvint-2147483000-";
+  fs::create_directory(output / "Al'bom");
+  const std::vector<std::string> left = {Utf8(output / (gone + "0.part")), Utf8(output / "Al'bom") + Sep() + gone + "7.part"};
+  const std::vector<std::string> kept = {".zorvint-" + OwnProcessId() + "-0.part", ".zorvint-x-0.part",
+                                         gone + "1.txt"};
+  for (const auto& file : left) WriteFile(fs::u8path(file), BytesOf("half a copy"));
+  for (const auto& file : kept) WriteFile(output / file, BytesOf("not a leftover"));
+#ifndef _WIN32
+  // Its writer runs on another machine that shares the folder.
+  const std::string locked = gone + "2.part";
+  WriteFile(output / locked, BytesOf("still written"));
+  const int descriptor = ::open((output / locked).c_str(), O_RDONLY);
+  ASSERT_GE(descriptor, 0);
+  ASSERT_EQ(::flock(descriptor, LOCK_EX), 0);
+#endif
+
+  const Result result = RunCli({Source(), "--recursive", "--json", "--copy-to", Output()});
+
+  EXPECT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_EQ(result.err, "Удалено временных файлов, оставшихся от прерванных запусков: 2.\n");
+  for (const auto& file : left) EXPECT_FALSE(fs::exists(fs::u8path(file))) << file;
+  for (const auto& file : kept) EXPECT_TRUE(fs::exists(output / file)) << file;
+#ifndef _WIN32
+  EXPECT_TRUE(fs::exists(output / locked));
+  ::close(descriptor);
+#endif
+}
+
+// A standard output that takes its first bytes and then fails, as a full
+// disk or a reader that went away makes it fail.
+class FailingOutput final : public std::streambuf {
+ public:
+  explicit FailingOutput(std::size_t room) : room_(room) {}
+
+ protected:
+  int_type overflow(int_type character) override {
+    if (room_ == 0) return traits_type::eof();
+    --room_;
+    return character;
+  }
+
+ private:
+  std::size_t room_;
+};
+
+// Output that cannot be written stops the run between two files, as Ctrl+C
+// does; the summary and the reason go to standard error, and a reader that
+// went away ends it as SIGPIPE would have. What was written is flushed.
+TEST_F(CliTest, OutputThatCannotBeWrittenStopsTheRun) {
+  struct Case {
+    const char* name;
+    std::size_t room;
+    std::errc error;
+    int exitCode;
+    std::string reason;
+  };
+  const Case kCases[] = {
+      {"a full disk", 0, std::errc::no_space_on_device, 1, "на диске нет места"},
+      {"a reader gone within the first line", 100, std::errc::broken_pipe, 141, "читающая программа закрыла канал"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    TempFolder tree;
+    for (const auto& entry : fs::directory_iterator(source.path()))
+      fs::copy(entry.path(), tree.path() / entry.path().filename(), fs::copy_options::recursive);
+    MakeHidden(tree / ".скрытая");
+    fs::remove_all(output.path());
+    fs::create_directory(output.path());
+    const auto native = MakeNativeFileSystem();
+    Fault noFault;
+    FaultyFileSystem counted(*native, noFault);
+    FailingOutput failing(c.room);
+    std::ostream out(&failing);
+    std::ostringstream err;
+    Console console{out, err, false, false, [] { return false; }, [] { return 2; },
+                    [&] { return std::make_error_code(c.error); }};
+
+    const int exitCode = RunCommandLine(
+        {"zorvint-cli", Utf8(tree.path()), "--recursive", "--json", "--copy-to", Output()}, console, counted);
+
+    EXPECT_EQ(exitCode, c.exitCode);
+    EXPECT_EQ(err.str(), "Файлов: 1, изменено: 1, не удалось: 0. Остановлено: не удалось записать вывод (" +
+                             c.reason + ").\n");
+    EXPECT_EQ(FolderNames(output.path()), std::vector<std::string>{"Bez tega.mp3"});
+    EXPECT_EQ(std::count(counted.operations().begin(), counted.operations().end(), "Flush"), 1);
+  }
 }
 
 TEST_F(CliTest, ProgressOnlyOnATerminalAndClearedAtTheEnd) {

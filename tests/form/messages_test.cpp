@@ -53,7 +53,8 @@ TEST(MessagesTest, FileFailuresAreRussian) {
   for (FileFailureKind kind : {FileFailureKind::Vanished, FileFailureKind::CopyFailed, FileFailureKind::NameTooLong,
                                FileFailureKind::WouldReplaceSource, FileFailureKind::OpenFailed,
                                FileFailureKind::ReadFailed, FileFailureKind::WriteFailed, FileFailureKind::CloseFailed,
-                               FileFailureKind::CloseFailedNothingWritten}) {
+                               FileFailureKind::CloseFailedNothingWritten, FileFailureKind::IsLink,
+                               FileFailureKind::Changing}) {
     const std::string text = FileFailureText({kind, U"song.mp3", denied});
     EXPECT_TRUE(!text.empty() && AllRussian(text)) << text;
   }

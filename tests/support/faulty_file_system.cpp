@@ -11,7 +11,12 @@ class FaultyOpenFile final : public OpenFile {
   FaultyOpenFile(std::unique_ptr<OpenFile> real, FaultyFileSystem& owner) : real_(std::move(real)), owner_(owner) {}
 
   std::int64_t LengthWhenOpened() const override { return real_->LengthWhenOpened(); }
-  FileStamp StampWhenOpened() const override { return real_->StampWhenOpened(); }
+  FileVersion VersionWhenOpened() const override { return real_->VersionWhenOpened(); }
+
+  std::error_code CurrentLength(std::int64_t& length) override {
+    if (owner_.Step("CurrentLength")) return owner_.ErrorOf("CurrentLength");
+    return real_->CurrentLength(length);
+  }
 
   std::error_code ReadAt(std::int64_t offset, std::span<std::uint8_t> bytes) override {
     if (owner_.Step("ReadAt")) return owner_.ErrorOf("ReadAt");
@@ -107,6 +112,10 @@ bool FaultyFileSystem::SameFile(const NativeString& first, const NativeString& s
   return real_.SameFile(first, second);
 }
 
+std::error_code FaultyFileSystem::Identify(const NativeString& path, FileKey& key) {
+  return real_.Identify(path, key);
+}
+
 std::error_code FaultyFileSystem::ListFolders(const fs::path& folder, std::vector<fs::path>& names) {
   if (Step("ListFolders")) return ErrorOf("ListFolders");
   return real_.ListFolders(folder, names);
@@ -133,6 +142,11 @@ std::error_code FaultyFileSystem::ReadTail(const NativeString& file, FileTail& t
 }
 
 bool FaultyFileSystem::Exists(const NativeString& path) { return real_.Exists(path); }
+
+std::error_code FaultyFileSystem::Stamp(const NativeString& file, FileStamp& stamp) {
+  if (Step("Stamp")) return ErrorOf("Stamp");
+  return real_.Stamp(file, stamp);
+}
 
 std::error_code FaultyFileSystem::Flush(const fs::path& folder) {
   if (Step("Flush")) return ErrorOf("Flush");

@@ -50,13 +50,25 @@ class FaultyFileSystem final : public FileSystem {
   std::error_code Replace(const NativeString& from, const NativeString& to) override;
   std::error_code Remove(const NativeString& file) override;
   bool SameFile(const NativeString& first, const NativeString& second) override;
+  std::error_code Identify(const NativeString& path, FileKey& key) override;
   std::error_code ListFolders(const std::filesystem::path& folder, std::vector<std::filesystem::path>& names) override;
   std::error_code CreateFolder(const std::filesystem::path& folder) override;
   std::error_code OpenForReading(const NativeString& file, std::unique_ptr<OpenFile>& opened) override;
   std::error_code ReadTail(const NativeString& file, FileTail& tail) override;
   void StartReadAheadThread() override { real_.StartReadAheadThread(); }
   bool Exists(const NativeString& path) override;
+  std::error_code Stamp(const NativeString& file, FileStamp& stamp) override;
   std::error_code Flush(const std::filesystem::path& folder) override;
+  // These change nothing a run promises, so they are neither counted nor
+  // made to fail.
+  std::error_code FileSystemOf(const std::filesystem::path& folder, std::uint64_t& id) override {
+    return real_.FileSystemOf(folder, id);
+  }
+  std::error_code RemoveLeftTemporaries(const std::filesystem::path& folder, std::size_t& removed) override {
+    return real_.RemoveLeftTemporaries(folder, removed);
+  }
+  std::error_code CheckWriteAccess(const NativeString& path) override { return real_.CheckWriteAccess(path); }
+  std::error_code CheckNewName(const NativeString& path) override { return real_.CheckNewName(path); }
 
   // True when this operation is the one to fail.
   bool Step(const char* operation);

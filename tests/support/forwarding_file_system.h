@@ -28,7 +28,9 @@ class ForwardingFileSystem : public FileSystem {
   bool SameFile(const NativeString& first, const NativeString& second) override {
     return real_.SameFile(first, second);
   }
+  std::error_code Identify(const NativeString& path, FileKey& key) override { return real_.Identify(path, key); }
   bool Exists(const NativeString& path) override { return real_.Exists(path); }
+  std::error_code Stamp(const NativeString& file, FileStamp& stamp) override { return real_.Stamp(file, stamp); }
   std::error_code Flush(const std::filesystem::path& folder) override { return real_.Flush(folder); }
   std::error_code ListFolders(const std::filesystem::path& folder, std::vector<std::filesystem::path>& names) override {
     return real_.ListFolders(folder, names);
@@ -39,6 +41,14 @@ class ForwardingFileSystem : public FileSystem {
   }
   std::error_code ReadTail(const NativeString& file, FileTail& tail) override { return real_.ReadTail(file, tail); }
   void StartReadAheadThread() override { real_.StartReadAheadThread(); }
+  std::error_code FileSystemOf(const std::filesystem::path& folder, std::uint64_t& id) override {
+    return real_.FileSystemOf(folder, id);
+  }
+  std::error_code RemoveLeftTemporaries(const std::filesystem::path& folder, std::size_t& removed) override {
+    return real_.RemoveLeftTemporaries(folder, removed);
+  }
+  std::error_code CheckWriteAccess(const NativeString& path) override { return real_.CheckWriteAccess(path); }
+  std::error_code CheckNewName(const NativeString& path) override { return real_.CheckNewName(path); }
 
  protected:
   FileSystem& real_;

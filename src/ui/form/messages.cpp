@@ -38,6 +38,7 @@ constexpr Reason kReasons[] = {
     {std::errc::invalid_argument, "недопустимое имя файла"},
     {std::errc::not_enough_memory, "не хватает памяти"},
     {std::errc::cross_device_link, "папки на разных дисках"},
+    {std::errc::broken_pipe, "читающая программа закрыла канал"},
 };
 
 }  // namespace
@@ -63,8 +64,8 @@ std::string ReasonText(const std::error_code& error) {
   return "системная ошибка " + std::to_string(error.value());
 }
 
-std::string RunFailureText(const RunFailure& failure) {
-  const std::string untouched = "\nНи один файл не изменён.";
+std::string RunFailureText(const RunFailure& failure, bool nothingChanged) {
+  const std::string untouched = nothingChanged ? "\nНи один файл не изменён." : "";
   switch (failure.kind) {
     case RunFailureKind::SourceFolderEmpty:
       return "Не указана папка, из которой перекодировать MP3 (поле «Из папки:»)." + untouched;
@@ -93,6 +94,8 @@ std::string FailedStepText(const FileFailure& failure) {
       return "Файла больше нет в папке";
     case FileFailureKind::CopyFailed:
       return "Не удалось скопировать: " + reason;
+    case FileFailureKind::OutputFolderNotMade:
+      return "Не скопирован: не удалось создать папку " + PathText(failure.folder) + ": " + reason;
     case FileFailureKind::NameTooLong:
       return "Не удалось скопировать: слишком длинное новое имя";
     case FileFailureKind::WouldReplaceSource:
@@ -110,6 +113,10 @@ std::string FailedStepText(const FileFailure& failure) {
       return "Не удалось закрыть файл, новый тег мог не сохраниться: " + reason;
     case FileFailureKind::CloseFailedNothingWritten:
       return "Не удалось закрыть файл: " + reason + "; в файл ничего не записывалось";
+    case FileFailureKind::IsLink:
+      return "Это ссылка: файл, на который она указывает, не изменён";
+    case FileFailureKind::Changing:
+      return "Файл меняется: его длина изменилась во время работы, ничего не записано, попробуйте позже";
   }
   return "Не обработан: " + reason;
 }

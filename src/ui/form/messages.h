@@ -16,7 +16,9 @@ namespace zorvint {
 enum class MessageKind { Warning, Information };
 
 // For a warning box: which folder, and why no file was processed.
-std::string RunFailureText(const RunFailure& failure);
+// nothingChanged: no file was changed before it either, which is so for
+// every failure at a run's start; a walk over a tree knows otherwise.
+std::string RunFailureText(const RunFailure& failure, bool nothingChanged = true);
 // For the Title column of a failed file's row: short, with the reason.
 std::string FileFailureText(const FileFailure& failure);
 // For the box at the end of a run in which some files failed.

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "run/flush_written.h"
 #include "run/recode_run.h"
 #include "ui/form/controls.h"
 #include "ui/form/messages.h"
@@ -153,7 +154,7 @@ void Form1::Command1Click() {
 
   failedFiles_ = 0;
   session_ = std::make_unique<RunSession>(*this);
-  RecodeRun(options, *this);
+  FlushWritten(RecodeRun(options, *this), *this, [this](const auto& flush) { return Flush(flush); });
   listView1_->ShowAddedItems();
   const std::size_t filesInAll = session_->FilesInAll();
   session_.reset();

@@ -37,7 +37,7 @@ class Form1 : public QWidget, public RunSink {
   void RunFailed(const RunFailure& failure) override;
   void FileFailed(const FileFailure& failure) override;
   bool Progress(std::size_t filesDone, std::size_t filesInAll) override;
-  std::error_code Flush(const std::function<std::error_code()>& flush) override;
+  std::error_code Flush(const std::function<std::error_code()>& flush);
 
  protected:
   void resizeEvent(QResizeEvent* event) override;

@@ -3,23 +3,22 @@
 #include <QFile>
 #include <algorithm>
 
+#include "translit/encoding.h"
+
 namespace zorvint {
 
-// Nearly every text here lies in the Basic Multilingual Plane outside the
-// surrogates, where a character is one UTF-16 unit and can be copied over:
 // fromUcs4 goes through Qt's general decoder, which was most of the cost of
-// a list row. Anything else, and a leading U+FEFF (which the decoder drops as
-// a byte-order mark), still goes through it, so the result is the same.
+// a list row, so a text of characters only is written here as UTF-16 into a
+// string made to size. A lone surrogate or a code past U+10FFFF, and a
+// leading U+FEFF (which the decoder drops as a byte-order mark), still go
+// through the decoder, so the result is the same.
 QString ToQString(const Text& text) {
-  const auto oneUnit = [](char32_t character) {
-    return character < 0xD800 || (character >= 0xE000 && character <= 0xFFFF);
-  };
-  const auto size = static_cast<qsizetype>(text.size());
-  if ((!text.empty() && text.front() == 0xFEFF) || !std::all_of(text.begin(), text.end(), oneUnit))
-    return QString::fromUcs4(text.data(), size);
-  QString result(size, Qt::Uninitialized);
-  std::transform(text.begin(), text.end(), result.data(),
-                 [](char32_t character) { return QChar(static_cast<char16_t>(character)); });
+  const auto isCharacter = [](char32_t code) { return code < 0xD800 || (code >= 0xE000 && code <= 0x10FFFF); };
+  if ((!text.empty() && text.front() == 0xFEFF) || !std::all_of(text.begin(), text.end(), isCharacter))
+    return QString::fromUcs4(text.data(), static_cast<qsizetype>(text.size()));
+  QString result(static_cast<qsizetype>(Utf16Length(text)), Qt::Uninitialized);
+  QChar* out = result.data();
+  for (char32_t code : text) out = PutUtf16(code, out);
   return result;
 }
 

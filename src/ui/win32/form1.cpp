@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "run/flush_written.h"
 #include "run/recode_run.h"
 #include "ui/form/messages.h"
 #include "ui/form/window_rules.h"
@@ -399,7 +400,7 @@ void Form1::Option1Click(int) { ShowWindow(Control("Frame2"), SW_SHOW); }
 
 void Form1::Command1Click() {
   const RecodeOptions options = OptionsFromFields(TextOf("Text1"), TextOf("Text2"), State("Check1"), State("Check3"));
-  RunWith([&] { RecodeRun(options, *this); });
+  RunWith([&] { FlushWritten(RecodeRun(options, *this), *this, [this](const auto& flush) { return Flush(flush); }); });
 }
 
 // The window takes no input while the run lasts: it is disabled, and

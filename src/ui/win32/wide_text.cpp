@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include "translit/encoding.h"
+
 namespace zorvint {
 
 std::wstring Wide(std::string_view utf8) {
@@ -14,16 +16,7 @@ std::wstring Wide(std::string_view utf8) {
 
 std::wstring Wide(const Text& text) {
   std::wstring wide;
-  wide.reserve(text.size());
-  for (char32_t character : text) {
-    if (character < 0x10000) {
-      wide.push_back(static_cast<wchar_t>(character));
-    } else {
-      const char32_t offset = character - 0x10000;
-      wide.push_back(static_cast<wchar_t>(0xD800 + (offset >> 10)));
-      wide.push_back(static_cast<wchar_t>(0xDC00 + (offset & 0x3FF)));
-    }
-  }
+  AppendUtf16(text, wide);
   return wide;
 }
 

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <array>
+#include <streambuf>
+#include <system_error>
+
+namespace zorvint {
+
+// An output stream's buffer that writes straight to a file descriptor, so
+// that a write that fails is known with the system's reason (a full disk, a
+// reader that has gone away), which the stream's state alone cannot tell.
+// After a failure every later write fails too.
+class DescriptorOutput final : public std::streambuf {
+ public:
+  explicit DescriptorOutput(int descriptor);
+  ~DescriptorOutput() override;
+  DescriptorOutput(const DescriptorOutput&) = delete;
+  DescriptorOutput& operator=(const DescriptorOutput&) = delete;
+
+  // Empty until a write failed.
+  std::error_code error() const { return error_; }
+
+ protected:
+  int_type overflow(int_type character) override;
+  int sync() override;
+
+ private:
+  bool Drain();
+
+  int descriptor_;
+  std::error_code error_;
+  std::array<char, 1 << 16> buffer_{};
+};
+
+}  // namespace zorvint
