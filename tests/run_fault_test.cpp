@@ -34,10 +34,13 @@ struct FileCase {
 };
 
 struct Scenario {
-  const char* name;
+  std::string name;
   bool copy;
   bool tagsFromNames;
   std::vector<FileCase> files;
+  // The read-ahead changes which operations a step needs (a block read
+  // ahead is not read again), never what a failing one leaves.
+  bool readAhead = true;
 };
 
 struct Variant {
@@ -66,10 +69,14 @@ std::vector<Scenario> Scenarios() {
                             Concat(AudioBytes(200), TagBlock(kZvezda1251)));
   const auto untagged = files(AudioBytes(300), AudioBytes(200));
   std::vector<Scenario> scenarios;
-  for (bool copy : {false, true}) {
-    scenarios.push_back({copy ? "copy, recoded tag" : "in place, recoded tag", copy, true, tagged});
-    scenarios.push_back({copy ? "copy, built tag" : "in place, built tag", copy, true, untagged});
-    scenarios.push_back({copy ? "copy, no tag" : "in place, no tag", copy, false, untagged});
+  for (bool readAhead : {true, false}) {
+    const std::string mode = readAhead ? ", read ahead" : ", one file at a time";
+    for (bool copy : {false, true}) {
+      const std::string where = copy ? "copy, " : "in place, ";
+      scenarios.push_back({where + "recoded tag" + mode, copy, true, tagged, readAhead});
+      scenarios.push_back({where + "built tag" + mode, copy, true, untagged, readAhead});
+      scenarios.push_back({where + "no tag" + mode, copy, false, untagged, readAhead});
+    }
   }
   return scenarios;
 }
@@ -118,9 +125,9 @@ Outcome RunWithFault(const Scenario& scenario, const Folders& folders, Fault fau
   RecordingSink sink;
   Outcome outcome;
   sink.afterFile = [&](std::size_t) { outcome.stepEnds.push_back(faulty.operations().size()); };
-  FlushWritten(
-      RecodeRun({folders.source.path(), folders.output.path(), scenario.copy, scenario.tagsFromNames}, sink, faulty),
-      faulty, sink);
+  RecodeOptions options{folders.source.path(), folders.output.path(), scenario.copy, scenario.tagsFromNames};
+  options.ReadAheadFiles = scenario.readAhead ? kReadAheadFiles : 0;
+  FlushWritten(RecodeRun(options, sink, faulty), faulty, sink);
   outcome.sink = std::move(sink);
   outcome.operations = faulty.operations();
   outcome.failed = faulty.failedOperations();
