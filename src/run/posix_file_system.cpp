@@ -377,8 +377,12 @@ class PosixFileSystem final : public FileSystem {
   // processor from the run at once; its share of time stays the same, so a
   // cold disk's reads do not starve on a busy machine. A kernel that allows
   // neither leaves the thread as it is, which only costs time.
+  // ThreadSanitizer follows descriptors as one table per process and would
+  // take two threads' own descriptors of one number for one file.
   void StartReadAheadThread() override {
+#ifndef __SANITIZE_THREAD__
     (void)::close_range(3, ~0U, CLOSE_RANGE_UNSHARE);
+#endif
     const sched_param priority{};
     (void)::sched_setscheduler(0, SCHED_BATCH, &priority);
   }
