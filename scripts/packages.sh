@@ -36,13 +36,15 @@ PROGRAM_PACKAGES=(
 # test and the benchmark's peer, clang for the fuzzers, an X server and a
 # window manager for the window's framed tests, tools the root tests use,
 # jq to read zorvint-cli's JSON back, help2man for its manual page and what
-# builds and checks the Debian package.
+# builds and checks the Debian package; mutagen, eyeD3 and id3v2 write and
+# read back the ID3v2 fixtures of the differential test.
 TEST_PACKAGES=(
   googletest libgtest-dev
   libtag1-dev lame
   clang-14 libfuzzer-14-dev libclang-rt-14-dev
   xvfb xauth openbox desktop-file-utils e2fsprogs util-linux
   jq help2man dpkg-dev lintian
+  python3-mutagen eyed3 id3v2
 )
 # What ./bench needs besides PROGRAM_PACKAGES: TagLib for its peer.
 BENCH_PACKAGES=(libtag1-dev)

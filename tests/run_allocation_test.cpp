@@ -8,6 +8,7 @@
 #include <new>
 #include <string>
 
+#include "counting_sink.h"
 #include "run/recode_run.h"
 #include "tag_bytes.h"
 #include "temp_folder.h"
@@ -36,18 +37,6 @@ namespace {
 
 using namespace zorvint::testing;
 
-// A sink that keeps nothing, as a window that shows rows keeps its own.
-class NullSink final : public RunSink {
- public:
-  void AddRow(const ListRow&) override { ++rows; }
-  void ShowCopyGroup(bool) override {}
-  void RunFailed(const RunFailure&) override { ++failures; }
-  void FileFailed(const FileFailure&) override { ++failures; }
-  bool Progress(std::size_t, std::size_t) override { return true; }
-  std::size_t rows = 0;
-  std::size_t failures = 0;
-};
-
 // «Исполнитель - Песня NNN.mp3», long enough that no name fits a string's
 // own small buffer.
 std::string FileName(int index) {
@@ -64,12 +53,12 @@ std::size_t AllocationsOfARun(int files) {
     WriteFile(folder / FileName(i), Concat(AudioBytes(300), TagBlock(kPesnya1251, kVeter1251, kZvezda1251)));
   RecodeOptions options;
   options.SourceFolder = folder.path();
-  NullSink sink;
+  CountingSink sink;
   const std::size_t before = allocations.load();
   RecodeRun(options, sink);
   const std::size_t made = allocations.load() - before;
   EXPECT_EQ(sink.rows, static_cast<std::size_t>(files));
-  EXPECT_EQ(sink.failures, 0u);
+  EXPECT_EQ(sink.runFailures + sink.fileFailures, 0u);
   return made;
 }
 

@@ -14,6 +14,7 @@
 #include "case_folding_file_system.h"
 #include "faulty_file_system.h"
 #include "forwarding_file_system.h"
+#include "id3v2_bytes.h"
 #include "recording_sink.h"
 #include "run/flush_written.h"
 #include "run/recode_run.h"
@@ -31,6 +32,9 @@ struct FileCase {
   std::string name;      // in the source folder, UTF-8
   std::string copyName;  // its copy's name
   Bytes before;
+  // The bytes of an ID3v2 tag at its start, which a step whose undoing
+  // failed may have changed too.
+  std::size_t id3v2Room = 0;
 };
 
 struct Scenario {
@@ -38,6 +42,10 @@ struct Scenario {
   bool copy;
   bool tagsFromNames;
   std::vector<FileCase> files;
+  bool id3v2 = false;
+  // In place, the ID3v2 tag outgrows its room: the file is rewritten into
+  // a copy that takes its place.
+  bool rewrittenInPlace = false;
   // The read-ahead changes which operations a step needs (a block read
   // ahead is not read again), never what a failing one leaves.
   bool readAhead = true;
@@ -69,14 +77,42 @@ std::vector<Scenario> Scenarios() {
                             Concat(AudioBytes(200), TagBlock(kZvezda1251)));
   const auto untagged = files(AudioBytes(300), AudioBytes(200));
   std::vector<Scenario> scenarios;
-  for (bool readAhead : {true, false}) {
-    const std::string mode = readAhead ? ", read ahead" : ", one file at a time";
-    for (bool copy : {false, true}) {
-      const std::string where = copy ? "copy, " : "in place, ";
-      scenarios.push_back({where + "recoded tag" + mode, copy, true, tagged, readAhead});
-      scenarios.push_back({where + "built tag" + mode, copy, true, untagged, readAhead});
-      scenarios.push_back({where + "no tag" + mode, copy, false, untagged, readAhead});
+  for (bool copy : {false, true}) {
+    scenarios.push_back({copy ? "copy, recoded tag" : "in place, recoded tag", copy, true, tagged});
+    scenarios.push_back({copy ? "copy, built tag" : "in place, built tag", copy, true, untagged});
+    scenarios.push_back({copy ? "copy, no tag" : "in place, no tag", copy, false, untagged});
+  }
+
+  // With the ID3v2 tag: UTF-16 that shrinks to ASCII in its room, or
+  // Windows-1251 letters that grow past a tag without padding; the second
+  // file has no ID3v1 tag and gets one built from its ID3v2 tag.
+  const Bytes picture = Id3v2FrameBytes(3, {"APIC", Concat(BytesOf(std::string("\0image/png\0\3\0", 13)), AudioBytes(40))});
+  const auto id3v2Files = [&](bool grows) {
+    const Bytes title = Id3v2FrameBytes(3, {"TIT2", grows ? Latin1Text(kPesnya1251 + "\xD7") : Utf16Text({u"Песня"})});
+    const Bytes artist = Id3v2FrameBytes(3, {"TPE1", Latin1Text(kVeter1251)});
+    const Bytes first = Id3v2TagBytes({3, 0, {title, picture}, grows ? 0u : 16u});
+    const Bytes second = Id3v2TagBytes({3, 0, {artist, title, picture}, grows ? 0u : 16u});
+    std::vector<FileCase> cases = files(Concat(Concat(first, AudioBytes(300)), TagBlock(kPesnya1251, kVeter1251)),
+                                        Concat(second, AudioBytes(200)));
+    cases[0].id3v2Room = first.size();
+    cases[1].id3v2Room = second.size();
+    return cases;
+  };
+  for (bool copy : {false, true}) {
+    for (bool grows : {false, true}) {
+      Scenario scenario{"", copy, false, id3v2Files(grows), true, !copy && grows};
+      scenario.name = copy ? (grows ? "copy, ID3v2 grown" : "copy, ID3v2 in its room")
+                           : (grows ? "in place, ID3v2 rewritten through a copy" : "in place, ID3v2 in its room");
+      scenarios.push_back(scenario);
     }
+  }
+  // Each once more, each file taken only at its step.
+  const std::size_t readAhead = scenarios.size();
+  for (std::size_t i = 0; i < readAhead; ++i) {
+    Scenario alone = scenarios[i];
+    alone.name += ", no read-ahead";
+    alone.readAhead = false;
+    scenarios.push_back(std::move(alone));
   }
   return scenarios;
 }
@@ -126,6 +162,7 @@ Outcome RunWithFault(const Scenario& scenario, const Folders& folders, Fault fau
   Outcome outcome;
   sink.afterFile = [&](std::size_t) { outcome.stepEnds.push_back(faulty.operations().size()); };
   RecodeOptions options{folders.source.path(), folders.output.path(), scenario.copy, scenario.tagsFromNames};
+  options.Id3v2 = scenario.id3v2;
   options.ReadAheadFiles = scenario.readAhead ? kReadAheadFiles : 0;
   FlushWritten(RecodeRun(options, sink, faulty), faulty, sink);
   outcome.sink = std::move(sink);
@@ -167,6 +204,14 @@ CleanRun RunWithoutFault(const Scenario& scenario) {
 FileFailureKind KindOfFailing(const Scenario& scenario, const CleanRun& clean, std::size_t fileIndex,
                               std::size_t failingIndex) {
   const std::string& operation = clean.operations[failingIndex];
+  if (scenario.rewrittenInPlace) {
+    // The copy's close comes first; the file itself is never written.
+    const auto begin = clean.operations.begin() + static_cast<long>(clean.steps[fileIndex].first);
+    const bool copyClosed = std::find(begin, clean.operations.begin() + static_cast<long>(failingIndex), "Close") !=
+                            clean.operations.begin() + static_cast<long>(failingIndex);
+    if (operation == "Close") return copyClosed ? FileFailureKind::CloseFailedNothingWritten : FileFailureKind::WriteFailed;
+    if (operation == "CopyToTemporary" || operation == "Replace") return FileFailureKind::WriteFailed;
+  }
   if (operation == "Close") {
     if (scenario.copy) return FileFailureKind::CopyFailed;
     const auto begin = clean.operations.begin() + static_cast<long>(clean.steps[fileIndex].first);
@@ -249,8 +294,14 @@ void ExpectFailedStep(const Scenario& scenario, const CleanRun& clean, const Fol
     }
     return;
   }
-  EXPECT_TRUE(failure->leftover.empty());
+  if (!failure->leftover.empty()) {
+    EXPECT_TRUE(scenario.rewrittenInPlace);
+    EXPECT_TRUE(failure->undoError);
+    EXPECT_TRUE(fs::exists(failure->leftover));
+    leftovers.push_back(failure->leftover.filename());
+  }
   if (source == file.before) return;
+  EXPECT_FALSE(scenario.rewrittenInPlace) << "a file rewritten through a copy was written itself";
   if (clean.operations[failingIndex] == "Close" && source == clean.after[fileIndex]) return;
   ASSERT_TRUE(failure->undoError) << "the file changed, and the failure does not say it could not be undone";
   const bool hadTag = file.before.size() >= 128 &&
@@ -258,8 +309,9 @@ void ExpectFailedStep(const Scenario& scenario, const CleanRun& clean, const Fol
   const std::size_t kept = file.before.size() - (hadTag ? 128 : 0);
   ASSERT_GE(source.size(), file.before.size());
   EXPECT_LE(source.size(), file.before.size() + (hadTag ? 0 : 128));
-  EXPECT_TRUE(std::equal(file.before.begin(), file.before.begin() + static_cast<long>(kept), source.begin()))
-      << "a byte before the tag block changed";
+  EXPECT_TRUE(std::equal(file.before.begin() + static_cast<long>(file.id3v2Room),
+                         file.before.begin() + static_cast<long>(kept), source.begin() + static_cast<long>(file.id3v2Room)))
+      << "a byte between the tags changed";
 }
 
 void ExpectDoneStep(const Scenario& scenario, const CleanRun& clean, const Folders& folders,
@@ -312,7 +364,8 @@ void WalkEveryOperation(const Variant& variant) {
         sourceNames.push_back(file.name);
         outputNames.push_back(file.copyName);
       }
-      for (const auto& leftover : leftovers) outputNames.push_back(leftover.string());
+      for (const auto& leftover : leftovers)
+        (scenario.copy ? outputNames : sourceNames).push_back(leftover.string());
       std::sort(sourceNames.begin(), sourceNames.end());
       std::sort(outputNames.begin(), outputNames.end());
       EXPECT_EQ(FolderNames(folders.source.path()), sourceNames);

@@ -12,4 +12,9 @@ std::optional<double> UpdateSecondRunToFirst(const std::filesystem::path&, std::
   return std::nullopt;
 }
 
+std::optional<double> Id3v2InPlaceToId3v1Only(const std::filesystem::path&, std::size_t, std::size_t,
+                                              const MeasureRounds&) {
+  return std::nullopt;
+}
+
 }  // namespace zorvint::bench

@@ -33,7 +33,7 @@ Variant CommandLine(const Corpus& corpus, const char* name, std::vector<std::str
 std::optional<double> CommandLineToNullSink(const std::filesystem::path& folder, std::size_t files,
                                             std::size_t fileSize, const MeasureRounds& measure) {
   const Corpus corpus(folder, files, fileSize);
-  CountingSink sink;
+  testing::CountingSink sink;
   int tableExit = -1, jsonExit = -1;
   RecodeOptions options;
   options.SourceFolder = corpus.folder();

@@ -28,4 +28,9 @@ std::optional<double> CommandLineToNullSink(const std::filesystem::path& folder,
 std::optional<double> UpdateSecondRunToFirst(const std::filesystem::path& folder, std::size_t files,
                                              std::size_t fileSize, const MeasureRounds& measure);
 
+// zorvint-cli --id3v2 in place over files with a 2 KiB ID3v2 tag each
+// against the same run without --id3v2. Returns id3v2/without.
+std::optional<double> Id3v2InPlaceToId3v1Only(const std::filesystem::path& folder, std::size_t files,
+                                              std::size_t fileSize, const MeasureRounds& measure);
+
 }  // namespace zorvint::bench

@@ -64,7 +64,7 @@ struct PlaceFigures {
 struct Summary {
   PlaceFigures disk, tmpfs;
   std::optional<double> tagLibToInPlace, copyToCp, windowToNull, bytesPerRow, scale;
-  std::optional<double> commandLineToNull, updateSecondToFirst;
+  std::optional<double> commandLineToNull, updateSecondToFirst, id3v2ToId3v1;
 };
 
 std::string Figure(const std::optional<double>& value, const char* format = "%.2f") {
@@ -96,17 +96,23 @@ class Benchmark {
       summary_.updateSecondToFirst = UpdateSecondRunToFirst(
           scratch_.path() / "update", options_.copyFiles, options_.copySize,
           [this](auto&&... arguments) { return Measure(arguments...); });
+    if (options_.commandLine)
+      summary_.id3v2ToId3v1 = Id3v2InPlaceToId3v1Only(scratch_.path() / "id3v2", options_.smallFiles,
+                                                      options_.fileSize, [this](auto&&... arguments) {
+                                                        return Measure(arguments...);
+                                                      });
     const PlaceFigures &disk = summary_.disk, &tmpfs = summary_.tmpfs;
     std::printf("\nsummary: inplace/floor=%s inplace/floor@tmpfs=%s warm/seq=%s warm/seq@tmpfs=%s cold/floor=%s "
                 "cold/seq=%s taglib/inplace=%s copy/floor=%s copy/floor@tmpfs=%s copy/cp=%s window/null=%s "
-                "bytes/row=%s scale50k/10k=%s cli/null=%s update2nd/1st=%s\n",
+                "bytes/row=%s scale50k/10k=%s cli/null=%s update2nd/1st=%s id3v2/inplace=%s\n",
                 Figure(disk.inPlaceToFloor).c_str(), Figure(tmpfs.inPlaceToFloor).c_str(),
                 Figure(disk.warmToSequential).c_str(), Figure(tmpfs.warmToSequential).c_str(),
                 Figure(disk.coldToFloor).c_str(), Figure(disk.coldToSequential).c_str(),
                 Figure(summary_.tagLibToInPlace).c_str(), Figure(disk.copyToFloor).c_str(),
                 Figure(tmpfs.copyToFloor).c_str(), Figure(summary_.copyToCp).c_str(),
                 Figure(summary_.windowToNull).c_str(), Figure(summary_.bytesPerRow, "%.0f").c_str(),
-                Figure(summary_.scale).c_str(), Figure(summary_.commandLineToNull).c_str(), Figure(summary_.updateSecondToFirst).c_str());
+                Figure(summary_.scale).c_str(), Figure(summary_.commandLineToNull).c_str(), Figure(summary_.updateSecondToFirst).c_str(),
+                Figure(summary_.id3v2ToId3v1).c_str());
     return 0;
   }
 
@@ -133,7 +139,7 @@ class Benchmark {
     }
     std::printf("targets: inplace/floor <= 1.00 warm on both, warm/seq <= 1.02, cold/seq <= 0.40 on a disk, "
                 "copy/floor <= 1.05 on tmpfs, window/null <= 1.20, bytes/row <= 1024, scale50k/10k <= 5.50 "
-                "(large/small folder when the sizes are changed), cli/null <= 1.05\n");
+                "(large/small folder when the sizes are changed), cli/null <= 1.05, id3v2/inplace <= 1.50\n");
     std::fflush(stdout);
   }
 
@@ -170,7 +176,7 @@ class Benchmark {
     std::fflush(stdout);
   }
 
-  Variant RecodeInPlace(const Corpus& corpus, CountingSink& sink, bool readAhead = true) {
+  Variant RecodeInPlace(const Corpus& corpus, testing::CountingSink& sink, bool readAhead = true) {
     return {readAhead ? "RecodeRun, null sink" : "RecodeRun, no read-ahead",
             [&] {
               corpus.RestoreTags();
@@ -193,7 +199,7 @@ class Benchmark {
 
   void InPlace(const Place& place) {
     const Corpus small(place.folder / "inplace-small", options_.smallFiles, options_.fileSize);
-    CountingSink sink, sequentialSink;
+    testing::CountingSink sink, sequentialSink;
     std::vector<Variant> variants = {
         RecodeInPlace(small, sink),
         FloorInPlace(small),
@@ -229,7 +235,7 @@ class Benchmark {
   void Scale() {
     const Place& place = places_.front();
     const Corpus large(place.folder / "inplace-large", options_.largeFiles, options_.fileSize);
-    CountingSink sink;
+    testing::CountingSink sink;
     const std::vector<Variant> largeVariants = {RecodeInPlace(large, sink), FloorInPlace(large)};
     const auto largeTimings = Measure(Title("in place", large), largeVariants, large.files(), "file", place).warm;
     summary_.scale = largeTimings[0].Median() / smallRun_;
@@ -246,7 +252,7 @@ class Benchmark {
     fs::create_directories(output);
     std::vector<fs::path> paths;
     for (std::size_t i = 0; i < source.files(); ++i) paths.push_back(source.path(i));
-    CountingSink sink;
+    testing::CountingSink sink;
     const auto checkCopies = [&](bool recoded, const char* who) {
       CheckCopies(output, source.files(), source.fileSize(), recoded, who);
     };
@@ -290,7 +296,7 @@ class Benchmark {
       return;
     }
     const Corpus corpus(scratch_.path() / "window", options_.windowFiles, options_.fileSize);
-    CountingSink sink;
+    testing::CountingSink sink;
     const std::vector<Variant> variants = {
         {"Form1's button, window as sink",
          [&] {

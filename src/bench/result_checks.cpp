@@ -7,7 +7,7 @@ namespace zorvint::bench {
 
 namespace fs = std::filesystem;
 
-void CheckRun(const CountingSink& sink, std::size_t files) {
+void CheckRun(const testing::CountingSink& sink, std::size_t files) {
   if (sink.runFailures != 0 || sink.fileFailures != 0 || sink.rows != files)
     throw std::runtime_error("the run did not recode every file: " + std::to_string(sink.rows) + " rows, " +
                              std::to_string(sink.fileFailures) + " failed files, " +

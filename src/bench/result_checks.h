@@ -14,7 +14,7 @@
 namespace zorvint::bench {
 
 // Every file gave a row, none failed, and the run started.
-void CheckRun(const CountingSink& sink, std::size_t files);
+void CheckRun(const testing::CountingSink& sink, std::size_t files);
 
 // No file of the corpus still carries its original tag.
 void CheckRecodedInPlace(const Corpus& corpus, const std::string& who);

@@ -18,11 +18,13 @@ std::string HelpIntroText() {
          "Без --copy-to теги меняются на месте; с --copy-to файлы копируются в папку OUTPUT\n"
          "под транслитерированными именами, и перекодируются копии. SOURCE — папка или\n"
          "один MP3-файл; папок может быть несколько, тогда каждая копируется в OUTPUT\n"
-         "в папку своего (транслитерированного) имени.\n";
+         "в папку своего (транслитерированного) имени.\n"
+         "Меняется только тег ID3v1 в конце файла; тег ID3v2 в его начале — только с --id3v2.\n";
 }
 
 std::string HelpFooterText() {
-  return "Файл без тега получает тег из своего имени «Исполнитель - Название.mp3».\n"
+  return "Файл без тега получает тег из своего имени «Исполнитель - Название.mp3», а с\n"
+         "--id3v2 — из названия и исполнителя тега ID3v2, если они в нём есть.\n"
          "С --recursive папки обходятся в том же порядке, что и файлы; скрытые папки и\n"
          "ссылки на папки пропускаются, папка OUTPUT внутри SOURCE тоже. При копировании\n"
          "недостающие папки создаются в OUTPUT под транслитерированными именами.\n"
@@ -51,6 +53,10 @@ std::string EncodingOptionText() {
   return "8-битный текст тегов: cp1251 (по умолчанию), koi8-r, cp866, utf-8 или auto";
 }
 std::string SchemeOptionText() { return "таблица: zorvint (по умолчанию, как в окне) или icao (как в паспорте)"; }
+std::string Id3v2OptionText() {
+  return "и тег ID3v2 в начале файла: его текстовые кадры и комментарии (без этого параметра меняется только "
+         "ID3v1)";
+}
 std::string HelpOptionText() { return "показать эту справку и выйти"; }
 std::string VersionOptionText() { return "показать версию и выйти"; }
 std::string OptionsGroupText() { return "Параметры"; }
@@ -122,6 +128,34 @@ std::string SummaryText(std::size_t files, std::size_t failed, std::size_t chang
           ", не удалось: " + std::to_string(failed) + ".";
   if (!stop.empty()) text += " " + stop;
   return text;
+}
+
+std::string Id3v2SummaryText(std::size_t recoded, std::size_t kept, bool dryRun) {
+  return std::string(dryRun ? "Тегов ID3v2 изменилось бы: " : "Тегов ID3v2 изменено: ") + std::to_string(recoded) +
+         ", оставлено как были: " + std::to_string(kept) + ".";
+}
+
+std::string Id3v2ReasonText(const Id3v2Result& result) {
+  const std::string frame = "кадр " + result.frame;
+  switch (result.problem) {
+    case Id3v2Problem::None: return {};
+    case Id3v2Problem::UnsupportedVersion:
+      return "версия 2." + std::to_string(result.major) + " не поддерживается, тег оставлен как был";
+    case Id3v2Problem::BadHeader: return "заголовок тега повреждён, тег оставлен как был";
+    case Id3v2Problem::TagPastFile: return "тег длиннее файла, тег оставлен как был";
+    case Id3v2Problem::TagIntoId3v1: return "тег заходит на тег ID3v1 в конце файла, тег оставлен как был";
+    case Id3v2Problem::CompressedTag: return "тег сжат, тег оставлен как был";
+    case Id3v2Problem::BadExtendedHeader: return "расширенный заголовок повреждён, тег оставлен как был";
+    case Id3v2Problem::ExtendedHeaderCrc:
+      return "у тега есть контрольная сумма, которая после изменения не сошлась бы; тег оставлен как был";
+    case Id3v2Problem::FramePastTag: return frame + " выходит за конец тега, тег оставлен как был";
+    case Id3v2Problem::BadFrameId: return "повреждённый кадр «" + result.frame + "», тег оставлен как был";
+    case Id3v2Problem::TooLarge: return "тег слишком велик, тег оставлен как был";
+    case Id3v2Problem::CompressedFrame: return frame + " сжат и оставлен как был";
+    case Id3v2Problem::EncryptedFrame: return frame + " зашифрован и оставлен как был";
+    case Id3v2Problem::UnreadableText: return frame + ": текст не читается, кадр оставлен как был";
+  }
+  return {};
 }
 
 std::string StopText(int signal) {

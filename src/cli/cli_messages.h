@@ -27,6 +27,7 @@ std::string VerboseOptionText();
 std::string UpdateOptionText();
 std::string EncodingOptionText();
 std::string SchemeOptionText();
+std::string Id3v2OptionText();
 std::string HelpOptionText();
 std::string VersionOptionText();
 std::string OptionsGroupText();
@@ -79,5 +80,11 @@ std::string SummaryText(std::size_t files, std::size_t failed, std::size_t chang
 std::string StopText(int signal);
 // A run stopped because its output could not be written.
 std::string OutputFailedText(const std::error_code& error);
+// With --id3v2, after the summary: how many ID3v2 tags changed and how many were kept.
+std::string Id3v2SummaryText(std::size_t recoded, std::size_t kept, bool dryRun);
+
+// Why an ID3v2 tag, or a frame of it, was left as it was; empty when
+// nothing was.
+std::string Id3v2ReasonText(const Id3v2Result& result);
 
 }  // namespace zorvint

@@ -4,11 +4,10 @@
 #include <algorithm>
 
 #include "cli/cli_messages.h"
+#include "cli/exit_codes.h"
 
 namespace zorvint {
 namespace {
-
-constexpr int kBadStart = 2;
 
 // UTF-8 on every platform; on Windows a plain string would be taken for
 // text in the 8-bit code page.
@@ -26,7 +25,7 @@ void RussianLabels(CLI::App& app) {
   formatter->column_width(30);
 }
 
-ParsedCommandLine Failed(std::string line) { return {std::nullopt, kBadStart, {}, std::move(line)}; }
+ParsedCommandLine Failed(std::string line) { return {std::nullopt, kNothingStarted, {}, std::move(line)}; }
 
 bool LooksLikeOption(const std::string& argument) { return argument.size() > 1 && argument[0] == '-'; }
 
@@ -72,6 +71,7 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments, co
   app.add_flag("-j,--json", options.json, JsonOptionText());
   app.add_flag("-q,--quiet", options.quiet, QuietOptionText());
   app.add_flag("-v,--verbose", options.verbose, VerboseOptionText());
+  app.add_flag("--id3v2", options.id3v2, Id3v2OptionText());
 
   // CLI11 takes the arguments last first, without the program.
   std::vector<std::string> reversed(arguments.rbegin(), arguments.rend());

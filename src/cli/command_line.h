@@ -25,6 +25,8 @@ struct CliOptions {
   // Copy mode: a copy that is there with the source's time and length stays.
   bool update = false;
   TextRules text;
+  // The ID3v2 tag too, not only the ID3v1 block.
+  bool id3v2 = false;
 };
 
 // What the command line asks for: a run, or a text to show and an exit code.

@@ -76,7 +76,47 @@ void AppendJsonMember(std::string& line, const char* name, std::string_view valu
   AppendJsonString(line, value);
 }
 
+void AppendJsonText(std::string& line, const char* name, const std::optional<Text>& text) {
+  if (text) {
+    AppendJsonMember(line, name, EncodeUtf8(*text));
+    return;
+  }
+  line += ",\"";
+  line += name;
+  line += "\":null";
+}
+
+// ,"id3v2":{"version":"2.3","status":…,"reason":…,"title":…,"artist":…,"album":…}, or null.
+void AppendId3v2(std::string& line, const std::optional<Id3v2Result>& id3v2) {
+  line += ",\"id3v2\":";
+  if (!id3v2) {
+    line += "null";
+    return;
+  }
+  line += "{\"version\":";
+  AppendJsonString(line, "2." + std::to_string(id3v2->major));
+  AppendJsonMember(line, "status", StatusName(id3v2->status));
+  const std::string reason = Id3v2ReasonText(*id3v2);
+  if (reason.empty())
+    line += ",\"reason\":null";
+  else
+    AppendJsonMember(line, "reason", reason);
+  AppendJsonText(line, "title", id3v2->texts.title);
+  AppendJsonText(line, "artist", id3v2->texts.artist);
+  AppendJsonText(line, "album", id3v2->texts.album);
+  line += '}';
+}
+
 }  // namespace
+
+const char* StatusName(Id3v2Status status) {
+  switch (status) {
+    case Id3v2Status::Recoded: return "recoded";
+    case Id3v2Status::Unchanged: return "unchanged";
+    case Id3v2Status::Kept: return "kept";
+  }
+  return "kept";
+}
 
 const char* StatusName(TagOutcome outcome) {
   switch (outcome) {
@@ -119,6 +159,7 @@ void ReportWriter::Row(const std::string& path, const ListRow& row) {
     else
       AppendJsonString(line_, EncodingName(row.Encoding));
     if (why) AppendJsonMember(line_, "why", row.CopyWasCurrent ? "copy_current" : "no_russian_letters");
+    if (style_.id3v2) AppendId3v2(line_, row.Id3v2);
     line_ += "}\n";
   } else {
     AppendEscapedPath(line_, path);
@@ -142,7 +183,9 @@ void ReportWriter::Failure(const std::string& path, const std::string& name, con
     AppendJsonString(line_, path);
     line_ += ",\"name\":null,\"title\":null,\"artist\":null,\"album\":null,\"status\":\"failed\"";
     AppendJsonMember(line_, "reason", reason);
-    line_ += ",\"truncated\":[],\"encoding\":null}\n";
+    line_ += ",\"truncated\":[],\"encoding\":null";
+    if (style_.id3v2) line_ += ",\"id3v2\":null";
+    line_ += "}\n";
   } else {
     // As in the window's list: the reason stands in the Title column.
     AppendEscapedPath(line_, path);
@@ -158,7 +201,9 @@ void ReportWriter::Summary(const RunCounts& counts, bool dryRun, bool stopped, b
   out_ << "{\"summary\":{\"files\":" << counts.files << ",\"failed\":" << counts.failed
        << ",\"changed\":" << counts.changed << ",\"dry_run\":" << (dryRun ? "true" : "false")
        << ",\"stopped\":" << (stopped ? "true" : "false")
-       << ",\"created_output\":" << (createdOutput ? "true" : "false") << "}}\n";
+       << ",\"created_output\":" << (createdOutput ? "true" : "false");
+  if (style_.id3v2) out_ << ",\"id3v2_recoded\":" << counts.id3v2Recoded << ",\"id3v2_kept\":" << counts.id3v2Kept;
+  out_ << "}}\n";
 }
 
 }  // namespace zorvint

@@ -12,12 +12,16 @@ struct RunCounts {
   std::size_t files = 0;
   std::size_t failed = 0;   // files, and folders that could not be done at all
   std::size_t changed = 0;  // files whose tag was recoded to something new or built
+  // With --id3v2: the ID3v2 tags changed, and those kept as they were.
+  std::size_t id3v2Recoded = 0;
+  std::size_t id3v2Kept = 0;
 };
 
 struct ReportStyle {
   bool json = false;
   bool quiet = false;    // failed files only
   bool verbose = false;  // an unchanged file says why
+  bool id3v2 = false;    // each JSON object tells what became of the ID3v2 tag
 };
 
 // Writes a run's results to standard output: a tab-separated table with a
@@ -44,5 +48,6 @@ class ReportWriter {
 
 // The name of an outcome as the JSON output spells it.
 const char* StatusName(TagOutcome outcome);
+const char* StatusName(Id3v2Status status);
 
 }  // namespace zorvint

@@ -51,6 +51,8 @@ class TreeSink final : public RunSink {
     report_.Row(PathBelow(folderText_, row.SourceName), row);
     ++counts_.files;
     if (row.Outcome == TagOutcome::Recoded || row.Outcome == TagOutcome::Built) ++counts_.changed;
+    if (row.Id3v2 && row.Id3v2->status == Id3v2Status::Recoded) ++counts_.id3v2Recoded;
+    if (row.Id3v2 && row.Id3v2->status == Id3v2Status::Kept) ++counts_.id3v2Kept;
   }
 
   void RunFailed(const RunFailure& failure) override { FolderFailed(OneLineRunFailureText(failure)); }
@@ -234,6 +236,7 @@ RunResult RunFolder(const CliOptions& options, const SourceRun& run, const TreeF
   recode.OnlyFile = run.onlyFile;
   recode.KeepCurrentCopies = options.update;
   recode.Text = options.text;
+  recode.Id3v2 = options.id3v2;
   if (options.copyTo) {
     const fs::path copyRelative = run.name.empty() ? folder.relative : run.name / folder.relative;
     recode.OutputFolder = CopyFolder(*options.copyTo, copyRelative, options.text.scheme, recode.OutputFoldersToMake);
@@ -301,7 +304,7 @@ int RunOverTree(const CliOptions& options, FileSystem& realFileSystem, Console& 
     sources.push_back(ListSource(options, run, fileSystem));
     if (progress.shown()) filesInAll += CountMp3Files(sources.back().listings);
   }
-  ReportWriter report(console.out, {options.json, options.quiet, options.verbose});
+  ReportWriter report(console.out, {options.json, options.quiet, options.verbose, options.id3v2});
   TreeSink sink(report, progress, console, filesInAll);
 
   TreeState state = StateOfTree(fileSystem, options, runs, sources);
@@ -332,9 +335,11 @@ int RunOverTree(const CliOptions& options, FileSystem& realFileSystem, Console& 
     return error == std::errc::broken_pipe ? kBrokenPipe : kSomeFailed;
   }
   const int signal = sink.stopped() ? console.stopSignal() : 0;
-  if (!options.json)
+  if (!options.json) {
     console.err << SummaryText(counts.files, counts.failed, counts.changed, options.dryRun,
                                signal ? StopText(signal) : std::string()) << '\n';
+    if (options.id3v2) console.err << Id3v2SummaryText(counts.id3v2Recoded, counts.id3v2Kept, options.dryRun) << '\n';
+  }
   if (signal) return kSignalExitBase + signal;
   return counts.failed > 0 ? kSomeFailed : kAllDone;
 }

@@ -5,18 +5,10 @@
 #include <system_error>
 
 #include "cli/command_line.h"
+#include "cli/exit_codes.h"
 #include "run/file_system.h"
 
 namespace zorvint {
-
-// Exit codes.
-inline constexpr int kAllDone = 0;
-inline constexpr int kSomeFailed = 1;
-inline constexpr int kNothingStarted = 2;
-inline constexpr int kStopped = 130;  // 128 + SIGINT, as shells count it
-// A signal that stops the run ends it with 128 + its number, as shells count.
-inline constexpr int kSignalExitBase = 128;
-inline constexpr int kBrokenPipe = 141;  // 128 + SIGPIPE: the reader went away
 
 // Where the program's output goes, and what it knows of its terminal.
 struct Console {

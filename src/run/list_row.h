@@ -1,5 +1,8 @@
 #pragma once
 
+#include <optional>
+
+#include "tag/id3v2_tag.h"
 #include "tag/tag_record.h"
 #include "translit/text_rules.h"
 #include "translit/text.h"
@@ -33,6 +36,9 @@ struct ListRow {
   TagEncoding Encoding = TagEncoding::Ascii;
   // Unchanged because its copy was there already (KeepCurrentCopies).
   bool CopyWasCurrent = false;
+  // What became of the ID3v2 tag, when the run changes it too: absent when
+  // the file has none.
+  std::optional<Id3v2Result> Id3v2 = {};
 
   friend bool operator==(const ListRow&, const ListRow&) = default;
 };

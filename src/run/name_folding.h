@@ -1,8 +1,11 @@
 #pragma once
 
 #include <algorithm>
+#include <string>
 #include <string_view>
 #include <type_traits>
+
+#include "translit/encoding.h"
 
 namespace zorvint {
 
@@ -31,6 +34,20 @@ bool PutFoldedAscii(std::basic_string_view<Unit> name, char*& out) {
     return false;
   for (Unit unit : name) *out++ = static_cast<char>(FoldCase(static_cast<Code>(unit)));
   return true;
+}
+
+// Appends the name's characters, folded, to folded as UTF-8: a name of ASCII
+// only as it is, any other through forEach(restart, put), which hands its
+// characters to put as the file layer reads names and calls restart first
+// when it starts again from the name's first character.
+template <typename Unit, typename ForEachCharacter>
+void AppendFolded(std::basic_string_view<Unit> name, std::string& folded, ForEachCharacter forEach) {
+  const std::size_t start = folded.size();
+  folded.resize(start + name.size() * kMostFoldedBytesPerUnit);
+  char* out = folded.data() + start;
+  if (!PutFoldedAscii(name, out))
+    forEach([&] { out = folded.data() + start; }, [&](char32_t code) { out = PutUtf8(FoldCase(code), out); });
+  folded.resize(static_cast<std::size_t>(out - folded.data()));
 }
 
 }  // namespace zorvint

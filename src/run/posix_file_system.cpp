@@ -520,19 +520,9 @@ fs::path TextToName(const Text& text) { return fs::path(EncodeUtf8(text)); }
 
 void TextToName(const Text& text, NativeString& name) { EncodeUtf8(text, name); }
 
-// As NameToText reads the name, without building its text. A name of ASCII
-// only is its own UTF-8 either way.
+// As NameToText reads the name, without building its text.
 void AppendFoldedName(NativeNameView name, std::string& folded) {
-  const std::size_t start = folded.size();
-  folded.resize(start + name.size() * kMostFoldedBytesPerUnit);
-  char* out = folded.data() + start;
-  if (PutFoldedAscii(name, out)) {
-    folded.resize(static_cast<std::size_t>(out - folded.data()));
-    return;
-  }
-  ForEachFileNameCharacter(
-      name, [&] { out = folded.data() + start; }, [&](char32_t code) { out = PutUtf8(FoldCase(code), out); });
-  folded.resize(static_cast<std::size_t>(out - folded.data()));
+  AppendFolded(name, folded, [&](auto restart, auto put) { ForEachFileNameCharacter(name, restart, put); });
 }
 
 }  // namespace zorvint

@@ -43,6 +43,9 @@ struct RecodeOptions {
   // goes into them, so that a folder with nothing to copy leaves no empty
   // folder behind. Those above them have to exist.
   std::size_t OutputFoldersToMake = 0;
+  // The ID3v2 tag at a file's start is romanized too, and a tag built for a
+  // file without an ID3v1 tag comes from it before the name.
+  bool Id3v2 = false;
 };
 
 }  // namespace zorvint

@@ -7,10 +7,12 @@
 #include <vector>
 
 #include "run/file_errors.h"
+#include "run/id3v2_step.h"
 #include "run/mp3_listing.h"
 #include "run/planned_copy.h"
 #include "run/read_ahead.h"
 #include "tag/tag_block.h"
+#include "tag/tag_from_id3v2.h"
 #include "tag/tag_rules.h"
 #include "translit/encoding.h"
 #include "translit/transliterate.h"
@@ -85,9 +87,11 @@ StepFailure ReadFailed(std::error_code error) {
 // Reads the work file's block (or takes it as read ahead), applies the tag
 // rule and writes the result. A failed write leaves the file as it was: an
 // overwritten block gets its old bytes back, an appended one is cut off
-// again. wrote tells whether a write was tried at all.
+// again. wrote tells whether a write was tried at all. A tag built for a file
+// without one comes from the ID3v2 tag's texts when they have a title or an
+// artist.
 StepFailure RecodeWorkFile(OpenFile& file, const TailRead* ahead, const Text& sourceName, bool tagsFromNames,
-                           ListRow& row, bool& wrote) {
+                           const Id3v2Texts* id3v2, ListRow& row, bool& wrote) {
   wrote = false;
   TagBytes block;
   const std::int64_t length = file.LengthWhenOpened();
@@ -116,10 +120,11 @@ StepFailure RecodeWorkFile(OpenFile& file, const TailRead* ahead, const Text& so
       return std::nullopt;
     }
   }
-  if (!tagsFromNames) return std::nullopt;
+  const bool fromId3v2 = id3v2 && CanBuildTagFrom(*id3v2);
+  if (!fromId3v2 && !tagsFromNames) return std::nullopt;
   // The row shows the built tag's characters, also those that the block can
   // only hold as '?'.
-  const TagRecord built = TagFromFileName(sourceName, row.Cut);
+  const TagRecord built = fromId3v2 ? TagFromId3v2(*id3v2, row.Cut) : TagFromFileName(sourceName, row.Cut);
   row.Outcome = TagOutcome::Built;
   FillRow(row, built);
   block = EncodeTag(built);
@@ -162,9 +167,7 @@ bool PreviewTag(OpenFile& file, const Text& sourceName, bool tagsFromNames, List
 // the new block may not have reached the disk; with nothing written the file
 // is as it was; after a failed step, whatever undoing wrote back may not
 // have reached it either.
-StepFailure RecodeAndClose(OpenFile& file, const TailRead* ahead, const Text& sourceName, bool tagsFromNames,
-                           ListRow& row, bool& wrote) {
-  StepFailure failure = RecodeWorkFile(file, ahead, sourceName, tagsFromNames, row, wrote);
+StepFailure CloseChecked(OpenFile& file, StepFailure failure, bool wrote) {
   const std::error_code closeError = file.Close();
   if (!closeError) return failure;
   if (failure) {
@@ -172,6 +175,27 @@ StepFailure RecodeAndClose(OpenFile& file, const TailRead* ahead, const Text& so
     return failure;
   }
   return Failed(wrote ? FileFailureKind::CloseFailed : FileFailureKind::CloseFailedNothingWritten, closeError);
+}
+
+StepFailure RecodeAndClose(OpenFile& file, const TailRead* ahead, const Text& sourceName, bool tagsFromNames,
+                           ListRow& row, bool& wrote) {
+  StepFailure failure = RecodeWorkFile(file, ahead, sourceName, tagsFromNames, nullptr, row, wrote);
+  return CloseChecked(file, std::move(failure), wrote);
+}
+
+// With the ID3v2 tag too; a tag that outgrows its room in place is written
+// into a copy in folder that takes the file's place once it is closed. That
+// copy is another file than the one read ahead, so its block is read anew.
+StepFailure RecodeAndClose(OpenFile& file, const TailRead* ahead, const Text& sourceName, bool tagsFromNames,
+                           ListRow& row, bool& wrote, Id3v2Step& id3v2, const NativeString* inPlace,
+                           const fs::path& folder) {
+  StepFailure failure =
+      id3v2.Recode(file, inPlace, folder, row, wrote, [&](OpenFile& work, const Id3v2Texts* texts, bool& workWrote) {
+        return RecodeWorkFile(work, ahead, sourceName, tagsFromNames, texts, row, workWrote);
+      });
+  failure = CloseChecked(file, std::move(failure), wrote);
+  id3v2.Finish(failure);
+  return failure;
 }
 
 class Run {
@@ -288,6 +312,7 @@ class Run {
     row.Album.clear();
     row.Outcome = TagOutcome::Untagged;
     row.Cut = {};
+    row.Id3v2.reset();
     NameToText(name, nameText_);
     row.SourceName = nameText_;
     JoinPath(options_.SourceFolder.native(), name, sourcePath_);
@@ -314,8 +339,11 @@ class Run {
       return Failed(IsGone(error) ? FileFailureKind::Vanished : FileFailureKind::OpenFailed, error);
     }
     bool wrote = false;
-    StepFailure failure = RecodeAndClose(*inPlaceFile_, ahead, sourceName, options_.TagsFromNames, row, wrote);
-    wroteSource_ = wroteSource_ || wrote;
+    StepFailure failure =
+        options_.Id3v2 ? RecodeAndClose(*inPlaceFile_, ahead, sourceName, options_.TagsFromNames, row, wrote, id3v2_,
+                                        &path, options_.SourceFolder)
+                       : RecodeAndClose(*inPlaceFile_, ahead, sourceName, options_.TagsFromNames, row, wrote);
+    wroteSource_ = wroteSource_ || wrote || (options_.Id3v2 && id3v2_.wroteAnything());
     return failure;
   }
 
@@ -346,7 +374,11 @@ class Run {
     if (auto error = fileSystem_.CopyToTemporary(sourcePath_, options_.OutputFolder, temporary_, copy))
       return Failed(CopyFailureKind(error), error);
     bool wrote = false;
-    StepFailure failure = RecodeAndClose(*copy, nullptr, text, options_.TagsFromNames, row, wrote);
+    StepFailure failure =
+        options_.Id3v2
+            ? RecodeAndClose(*copy, nullptr, text, options_.TagsFromNames, row, wrote, id3v2_, nullptr,
+                             options_.OutputFolder)
+            : RecodeAndClose(*copy, nullptr, text, options_.TagsFromNames, row, wrote);
     if (failure) {
       // The temporary copy is removed below, so a failed close means the copy
       // is simply not made, and what its closing left undone does not matter.
@@ -403,7 +435,8 @@ class Run {
       return Failed(IsGone(error) ? FileFailureKind::Vanished : FileFailureKind::OpenFailed, error);
     PlannedCopy planned(*source);
     bool wrote = false;
-    if (auto failure = RecodeWorkFile(planned, nullptr, text, options_.TagsFromNames, row, wrote)) return failure;
+    if (auto failure = RecodeWorkFile(planned, nullptr, text, options_.TagsFromNames, nullptr, row, wrote))
+      return failure;
     bool same = false;
     if (fileSystem_.OpenForReading(targetPath_, existing) || planned.Matches(*existing, same) || !same) return kept;
     row.Outcome = TagOutcome::Unchanged;
@@ -463,6 +496,8 @@ class Run {
   NativeString newName_;
   NativeString targetPath_;
   NativeString temporary_;
+  // Its buffers serve every file.
+  Id3v2Step id3v2_{fileSystem_};
   // Closed between files; the file layer may reuse it for the next one.
   std::unique_ptr<OpenFile> inPlaceFile_;
 };

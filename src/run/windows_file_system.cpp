@@ -627,11 +627,7 @@ std::unique_ptr<FileSystem> MakeNativeFileSystem() { return std::make_unique<Win
 // comes back unchanged from TextToName.
 void NameToText(NativeNameView units, Text& text) {
   text.clear();
-  for (std::size_t at = 0; at < units.size();) {
-    const Utf16Character character = DecodeUtf16At(units, at);
-    text.push_back(character.code);
-    at += character.length;
-  }
+  ForEachUtf16Character(units, [&](char32_t code) { text.push_back(code); });
 }
 
 Text NameToText(const fs::path& name) {
@@ -642,19 +638,7 @@ Text NameToText(const fs::path& name) {
 
 // As NameToText reads the name, without building its text.
 void AppendFoldedName(NativeNameView name, std::string& folded) {
-  const std::size_t start = folded.size();
-  folded.resize(start + name.size() * kMostFoldedBytesPerUnit);
-  char* out = folded.data() + start;
-  if (PutFoldedAscii(name, out)) {
-    folded.resize(static_cast<std::size_t>(out - folded.data()));
-    return;
-  }
-  for (std::size_t at = 0; at < name.size();) {
-    const Utf16Character character = DecodeUtf16At(name, at);
-    out = PutUtf8(FoldCase(character.code), out);
-    at += character.length;
-  }
-  folded.resize(static_cast<std::size_t>(out - folded.data()));
+  AppendFolded(name, folded, [&](auto /*restart*/, auto put) { ForEachUtf16Character(name, put); });
 }
 
 fs::path TextToName(const Text& text) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "translit/cp1251_transliteration.h"
@@ -46,24 +47,18 @@ bool DecodeUtf16(std::span<const std::uint8_t> bytes, bool allowMark, FrameStrin
     if (bytes[0] == 0xFE && bytes[1] == 0xFF) string.byteOrderMark = true, string.bigEndian = true;
     if (string.byteOrderMark) at = 2;
   }
-  const auto unit = [&](std::size_t i) -> char32_t {
-    return string.bigEndian ? (char32_t{bytes[i]} << 8) | bytes[i + 1] : (char32_t{bytes[i + 1]} << 8) | bytes[i];
-  };
+  std::u16string units;
+  for (; at < bytes.size(); at += 2)
+    units.push_back(static_cast<char16_t>(string.bigEndian ? (bytes[at] << 8) | bytes[at + 1]
+                                                           : (bytes[at + 1] << 8) | bytes[at]));
+  // A surrogate without its partner is no text here, as it may be in a name.
   string.text.clear();
-  for (; at < bytes.size(); at += 2) {
-    const char32_t first = unit(at);
-    if (first >= 0xDC00 && first <= 0xDFFF) return false;
-    if (first < 0xD800 || first > 0xDBFF) {
-      string.text.push_back(first);
-      continue;
-    }
-    if (at + 3 >= bytes.size()) return false;
-    const char32_t second = unit(at + 2);
-    if (second < 0xDC00 || second > 0xDFFF) return false;
-    string.text.push_back(0x10000 + ((first - 0xD800) << 10) + (second - 0xDC00));
-    at += 2;
-  }
-  return true;
+  bool whole = true;
+  ForEachUtf16Character(std::u16string_view(units), [&](char32_t code) {
+    whole = whole && !IsHighSurrogate(code) && !IsLowSurrogate(code);
+    string.text.push_back(code);
+  });
+  return whole;
 }
 
 void PutUnit(std::uint32_t unit, bool bigEndian, std::vector<std::uint8_t>& out) {
@@ -74,14 +69,9 @@ void PutUnit(std::uint32_t unit, bool bigEndian, std::vector<std::uint8_t>& out)
 
 void EncodeUtf16(const FrameString& string, std::vector<std::uint8_t>& out) {
   if (string.byteOrderMark) PutUnit(0xFEFF, string.bigEndian, out);
-  for (const char32_t code : string.text) {
-    if (code < 0x10000) {
-      PutUnit(code, string.bigEndian, out);
-    } else {
-      PutUnit(0xD800 + ((code - 0x10000) >> 10), string.bigEndian, out);
-      PutUnit(0xDC00 + ((code - 0x10000) & 0x3FF), string.bigEndian, out);
-    }
-  }
+  std::u16string units;
+  AppendUtf16(string.text, units);
+  for (const char16_t unit : units) PutUnit(unit, string.bigEndian, out);
 }
 
 // A UTF-16 string without a mark of its own takes the order of the one

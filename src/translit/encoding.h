@@ -165,6 +165,16 @@ Utf16Character DecodeUtf16At(std::basic_string_view<Unit> units, std::size_t at)
   return {unit, 1};
 }
 
+// Hands the characters of units to put one by one.
+template <typename Unit, typename Put>
+void ForEachUtf16Character(std::basic_string_view<Unit> units, Put put) {
+  for (std::size_t at = 0; at < units.size();) {
+    const Utf16Character character = DecodeUtf16At(units, at);
+    put(character.code);
+    at += character.length;
+  }
+}
+
 // Writes one character's UTF-16 at out and returns the end; a code past
 // U+10FFFF is written as U+FFFD. out is any output of 16-bit units (a
 // pointer into a string made to size, a back inserter), so that each caller

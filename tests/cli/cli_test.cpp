@@ -19,6 +19,8 @@
 #include "cli/progress_line.h"
 #include "faulty_file_system.h"
 #include "forwarding_file_system.h"
+#include "id3v2_bytes.h"
+#include "tag_bytes.h"
 #include "temp_folder.h"
 
 namespace zorvint {
@@ -27,8 +29,6 @@ namespace {
 using namespace zorvint::testing;
 namespace fs = std::filesystem;
 
-const std::string kPesnya1251 = "\xCF\xE5\xF1\xED\xFF";  // «Песня»
-const std::string kVeter1251 = "\xC2\xE5\xF2\xE5\xF0";   // «Ветер»
 // Twelve Щ: 36 letters once transliterated, past the title's 30.
 const std::string kTwelveShch1251(12, '\xD9');
 
@@ -408,12 +408,18 @@ TEST_F(CliTest, ADryRunChangesNothingAndTellsWhatTheRunThenDoes) {
       {"--recursive"},
       {"--recursive", "--copy-to", Output()},
       {"--recursive", "--copy-to", Output(), "--no-tags-from-names"},
+      {"--recursive", "--id3v2"},
+      {"--recursive", "--copy-to", Output(), "--id3v2"},
   };
   for (const auto& options : optionSets) {
     SCOPED_TRACE(options.size() > 1 ? "copy" : "in place");
     TempFolder tree;
     for (const auto& entry : fs::directory_iterator(source.path()))
       fs::copy(entry.path(), tree.path() / entry.path().filename(), fs::copy_options::recursive);
+    // ID3v2 tags that fit in their room and that grow.
+    const Bytes title = Id3v2FrameBytes(3, {"TIT2", Latin1Text(kPesnya1251)});
+    WriteFile(tree / "v2.mp3", Concat(Id3v2TagBytes({3, 0, {title}, 20}), AudioBytes(300)));
+    WriteFile(tree / "v2-grows.mp3", Concat(Id3v2TagBytes({3, 0, {title}, 0}), AudioBytes(300)));
     std::vector<std::string> arguments = {Utf8(tree.path()), "--json"};
     arguments.insert(arguments.end(), options.begin(), options.end());
     fs::create_directory(output / "Papka.mp3");
@@ -820,11 +826,44 @@ TEST_F(CliTest, ThePathColumnEscapesControlCharacters) {
 }
 #endif
 
+// With --id3v2 each object tells what became of the file's ID3v2 tag, and
+// the summary counts them; without it the output is as it always was.
+TEST_F(CliTest, Id3v2TagsAreToldInTheJsonAndCounted) {
+  TempFolder folder;
+  const Bytes title = Id3v2FrameBytes(4, {"TIT2", Utf8Text(std::string("Один\0Два", 15))});
+  const Bytes album = Id3v2FrameBytes(4, {"TALB", Utf16BeText(u"Ночь")});
+  WriteFile(folder / "a.mp3", Concat(Id3v2TagBytes({4, 0, {title, album}, 10}), AudioBytes(300)));
+  Bytes damaged = Id3v2TagBytes({3, 0, {Id3v2FrameBytes(3, {"TIT2", Latin1Text(kPesnya1251)})}, 0});
+  damaged[17] = 0x7F;
+  WriteFile(folder / "b.mp3", Concat(Concat(damaged, AudioBytes(300)), TagBlock(kVeter1251)));
+  WriteFile(folder / "c.mp3", Concat(AudioBytes(300), TagBlock(kVeter1251)));
+
+  const Result result = RunCli({Utf8(folder.path()), "--json", "--id3v2"});
+  EXPECT_EQ(result.exitCode, 0) << result.err;
+  const auto lines = Lines(result.out);
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_NE(lines[0].find(",\"id3v2\":{\"version\":\"2.4\",\"status\":\"recoded\",\"reason\":null,"
+                          "\"title\":\"Odin; Dva\",\"artist\":null,\"album\":\"Noch'\"}}"),
+            std::string::npos)
+      << lines[0];
+  EXPECT_EQ(Member(lines[0], "title"), "Odin; Dva");
+  EXPECT_EQ(Member(lines[0], "status"), "built");
+  EXPECT_NE(lines[1].find("\"status\":\"kept\",\"reason\":\"кадр TIT2 выходит за конец тега, тег оставлен как был\""),
+            std::string::npos)
+      << lines[1];
+  EXPECT_EQ(Member(lines[1], "status"), "recoded");
+  EXPECT_NE(lines[2].find(",\"id3v2\":null}"), std::string::npos) << lines[2];
+  EXPECT_NE(lines[3].find(",\"id3v2_recoded\":1,\"id3v2_kept\":1}}"), std::string::npos) << lines[3];
+
+  const Result again = RunCli({Utf8(folder.path()), "--json"});
+  EXPECT_EQ(again.out.find("id3v2"), std::string::npos) << again.out;
+}
+
 TEST_F(CliTest, HelpAndVersion) {
   const Result help = RunCli({"--help"});
   EXPECT_EQ(help.exitCode, 0);
   EXPECT_EQ(help.out.rfind("Перекодирует теги ID3v1", 0), 0u) << help.out;
-  for (const char* option : {"--copy-to OUTPUT", "--no-tags-from-names", "--recursive", "--dry-run", "--json"})
+  for (const char* option : {"--copy-to OUTPUT", "--no-tags-from-names", "--recursive", "--dry-run", "--json", "--id3v2"})
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
   const Result version = RunCli({"--version"});
   EXPECT_EQ(version.exitCode, 0);

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "list_timing.h"
 #include "ui/qt/designed_look.h"
 #include "ui/qt/form1.h"
 #include "ui/qt/report_list.h"
@@ -20,34 +21,23 @@
 
 namespace {
 
-zorvint::ListRow Row(int k) {
-  const auto text = [k](const char* prefix) {
-    return (QString::fromUtf8(prefix) + QString::number(k)).toStdU32String();
-  };
-  return {text("Ispolnitel' - Pesnya nomer "), text("Pesnya nomer "), text("Ispolnitel' "), text("Al'bom ")};
-}
+using zorvint::testing::NumberedRow;
 
 // Seconds per row for each tenth of the rows.
 std::vector<double> FillList(int rows, bool rowByRow) {
-  const int slice = rows / 10;
   zorvint::Form1 window(zorvint::QuietServices());
   window.show();
   if (!QTest::qWaitForWindowExposed(&window)) std::exit(1);
   auto* list = window.findChild<zorvint::ReportList*>(QStringLiteral("ListView1"));
   zorvint::RunSink& sink = window;
 
-  std::vector<double> perRow;
   zorvint::RunSession session(window);
-  QElapsedTimer sliceTime;
-  sliceTime.start();
+  zorvint::testing::TenthsClock tenths(rows);
   for (int k = 0; k < rows; ++k) {
-    sink.AddRow(Row(k));
+    sink.AddRow(NumberedRow(k));
     if (rowByRow) list->ShowAddedItems();
     session.Progress(static_cast<std::size_t>(k + 1), static_cast<std::size_t>(rows));
-    if ((k + 1) % slice == 0) {
-      perRow.push_back(static_cast<double>(sliceTime.nsecsElapsed()) * 1e-9 / slice);
-      sliceTime.restart();
-    }
+    tenths.RowAdded();
   }
   list->ShowAddedItems();
   QCoreApplication::processEvents();
@@ -55,7 +45,7 @@ std::vector<double> FillList(int rows, bool rowByRow) {
   // rows again.
   QElapsedTimer repaint;
   repaint.start();
-  sink.AddRow(Row(rows));
+  sink.AddRow(NumberedRow(rows));
   list->ShowAddedItems();
   QCoreApplication::processEvents();
   std::printf("  one repaint after the last row: %.2f ms\n", static_cast<double>(repaint.nsecsElapsed()) * 1e-6);
@@ -63,13 +53,7 @@ std::vector<double> FillList(int rows, bool rowByRow) {
     std::fprintf(stderr, "the list shows %d rows of %d\n", list->model()->rowCount(), rows);
     std::exit(1);
   }
-  return perRow;
-}
-
-void Report(const char* title, int rows, const std::vector<double>& perRow) {
-  const double first = perRow.front(), last = perRow.back();
-  std::printf("%-26s %7d rows: first tenth %5.2f us/row, last tenth %5.2f us/row, last/first %.2f\n", title, rows,
-              first * 1e6, last * 1e6, last / first);
+  return tenths.perRow();
 }
 
 }  // namespace
@@ -78,7 +62,7 @@ int main(int argc, char* argv[]) {
   QApplication application(argc, argv);
   zorvint::ApplyDesignedLook(application);
   const int rows = std::max(10, argc > 1 ? std::atoi(argv[1]) : 100000) / 10 * 10;
-  Report("batched (the window)", rows, FillList(rows, false));
-  Report("row by row (for contrast)", rows, FillList(rows, true));
+  zorvint::testing::ReportTenths("batched (the window)", rows, FillList(rows, false));
+  zorvint::testing::ReportTenths("row by row (for contrast)", rows, FillList(rows, true));
   return 0;
 }

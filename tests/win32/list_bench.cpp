@@ -17,20 +17,14 @@
 #include <cwchar>
 #include <vector>
 
+#include "counting_sink.h"
+#include "list_timing.h"
 #include "ui/win32/form1.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-zorvint::ListRow Row(int k) {
-  const auto text = [k](const char32_t* prefix) {
-    zorvint::Text text = prefix;
-    for (char digit : std::to_string(k)) text.push_back(static_cast<char32_t>(digit));
-    return text;
-  };
-  return {text(U"Ispolnitel' - Pesnya nomer "), text(U"Pesnya nomer "), text(U"Ispolnitel' "), text(U"Al'bom ")};
-}
+using zorvint::testing::NumberedRow;
 
 constexpr auto kFileWork = std::chrono::microseconds(20);
 
@@ -53,19 +47,16 @@ std::vector<double> FillList(int rows, bool rowByRow) {
   HWND list = window.Control("ListView1");
   zorvint::RunSink& sink = window;
   std::vector<double> perRow;
-  const int slice = rows / 10;
   window.RunWith([&] {
-    Clock::time_point sliceStart = Clock::now();
+    zorvint::testing::TenthsClock tenths(rows);
     for (int k = 0; k < rows; ++k) {
       DoFileWork();
-      sink.AddRow(Row(k));
+      sink.AddRow(NumberedRow(k));
       if (rowByRow) ListView_SetItemCountEx(list, k + 1, LVSICF_NOINVALIDATEALL | LVSICF_NOSCROLL);
       sink.Progress(static_cast<std::size_t>(k + 1), static_cast<std::size_t>(rows));
-      if ((k + 1) % slice == 0) {
-        perRow.push_back(Seconds(Clock::now() - sliceStart) / slice);
-        sliceStart = Clock::now();
-      }
+      tenths.RowAdded();
     }
+    perRow = tenths.perRow();
   });
   if (ListView_GetItemCount(list) != rows) {
     std::fprintf(stderr, "the list shows %d rows of %d\n", ListView_GetItemCount(list), rows);
@@ -77,26 +68,14 @@ std::vector<double> FillList(int rows, bool rowByRow) {
 // The same rows against a sink that keeps nothing: what the run costs
 // without the window.
 double Baseline(int rows) {
-  struct NullSink : zorvint::RunSink {
-    void AddRow(const zorvint::ListRow&) override {}
-    void ShowCopyGroup(bool) override {}
-    void RunFailed(const zorvint::RunFailure&) override {}
-    void FileFailed(const zorvint::FileFailure&) override {}
-    bool Progress(std::size_t, std::size_t) override { return true; }
-  } sink;
+  zorvint::testing::CountingSink sink;
   const Clock::time_point start = Clock::now();
   for (int k = 0; k < rows; ++k) {
     DoFileWork();
-    sink.AddRow(Row(k));
+    sink.AddRow(NumberedRow(k));
     sink.Progress(static_cast<std::size_t>(k + 1), static_cast<std::size_t>(rows));
   }
   return Seconds(Clock::now() - start) / rows;
-}
-
-void Report(const char* title, int rows, const std::vector<double>& perRow) {
-  const double first = perRow.front(), last = perRow.back();
-  std::printf("%-28s %7d rows: first tenth %8.2f us/row, last tenth %8.2f us/row, last/first %.2f\n", title, rows,
-              first * 1e6, last * 1e6, last / first);
 }
 
 }  // namespace
@@ -106,12 +85,12 @@ int wmain(int argc, wchar_t* argv[]) {
   const double baseline = Baseline(rows);
   std::printf("%-28s %7d rows: %8.2f us/row\n", "null sink (baseline)", rows, baseline * 1e6);
   const std::vector<double> batched = FillList(rows, false);
-  Report("at repaints (the window)", rows, batched);
+  zorvint::testing::ReportTenths("at repaints (the window)", rows, batched);
   double total = 0;
   for (double tenth : batched) total += tenth / 10;
   std::printf("window / null sink, per row: %.2f\n", total / baseline);
   const std::vector<double> single = FillList(200, true);
-  Report("row by row (for contrast)", 200, single);
+  zorvint::testing::ReportTenths("row by row (for contrast)", 200, single);
   std::printf("row by row / at repaints, per row: %.0f\n", single.back() / batched.back());
   return 0;
 }
