@@ -126,4 +126,30 @@ const TailRead& ReadAhead::Take(std::size_t index) {
   return slot.read;
 }
 
+void ReadAheadFile::Serve(OpenFile& file, const TailRead* ahead) {
+  file_ = &file;
+  tail_ = ahead != nullptr && !ahead->error && ahead->tail.version.Known() &&
+                  ahead->tail.version == file.VersionWhenOpened()
+              ? &ahead->tail
+              : nullptr;
+}
+
+std::error_code ReadAheadFile::ReadAt(std::int64_t offset, std::span<std::uint8_t> bytes) {
+  const std::int64_t blockStart = LengthWhenOpened() - static_cast<std::int64_t>(kTagBlockSize);
+  if (tail_ == nullptr || blockStart < 0 || offset != blockStart || bytes.size() != kTagBlockSize)
+    return file_->ReadAt(offset, bytes);
+  std::copy(tail_->block.begin(), tail_->block.end(), bytes.begin());
+  return {};
+}
+
+std::error_code ReadAheadFile::WriteAt(std::int64_t offset, std::span<const std::uint8_t> bytes) {
+  tail_ = nullptr;
+  return file_->WriteAt(offset, bytes);
+}
+
+std::error_code ReadAheadFile::Truncate(std::int64_t length) {
+  tail_ = nullptr;
+  return file_->Truncate(length);
+}
+
 }  // namespace zorvint

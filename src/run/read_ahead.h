@@ -109,4 +109,26 @@ class ReadAhead {
   std::vector<std::thread> threads_;
 };
 
+// The file a run's step works on, with what was read ahead of it: reading
+// its last block gives the bytes read then, as long as the file open now is
+// still the version read (the same file, length and times) and nothing was
+// written since; any other read, and every write, goes to the file itself.
+// One serves every file of a run.
+class ReadAheadFile final : public OpenFile {
+ public:
+  void Serve(OpenFile& file, const TailRead* ahead);
+
+  std::int64_t LengthWhenOpened() const override { return file_->LengthWhenOpened(); }
+  FileVersion VersionWhenOpened() const override { return file_->VersionWhenOpened(); }
+  std::error_code CurrentLength(std::int64_t& length) override { return file_->CurrentLength(length); }
+  std::error_code ReadAt(std::int64_t offset, std::span<std::uint8_t> bytes) override;
+  std::error_code WriteAt(std::int64_t offset, std::span<const std::uint8_t> bytes) override;
+  std::error_code Truncate(std::int64_t length) override;
+  std::error_code Close() override { return file_->Close(); }
+
+ private:
+  OpenFile* file_ = nullptr;
+  const FileTail* tail_ = nullptr;
+};
+
 }  // namespace zorvint

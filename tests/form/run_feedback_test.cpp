@@ -55,6 +55,25 @@ TEST(RunFeedbackTest, NoDialogAfterTheLastFile) {
   EXPECT_FALSE(feedback.DialogShown());
 }
 
+// Showing rows that costs more than a tenth of kRepaintInterval spaces the
+// repaints out to ten times their cost; a cheap one brings the interval back.
+TEST(RunFeedbackTest, RepaintsTakeAtMostATenthOfTheRun) {
+  ManualClock time;
+  RunFeedback feedback(time.clock());
+  time.now = 100;
+  ASSERT_TRUE(feedback.Progress(1, 1000).repaint);
+  time.now += 25;
+  feedback.Repainted();
+  time.now = 100 + 249;
+  EXPECT_FALSE(feedback.Progress(2, 1000).repaint);
+  time.now = 100 + 250;
+  ASSERT_TRUE(feedback.Progress(3, 1000).repaint);
+  time.now += 1;
+  feedback.Repainted();
+  time.now += RunFeedback::kRepaintInterval - 1;
+  EXPECT_TRUE(feedback.Progress(4, 1000).repaint);
+}
+
 // Also between two repaints: the file after a cancel is never started.
 TEST(RunFeedbackTest, StopEndsTheRunBeforeTheNextFile) {
   ManualClock time;
@@ -75,18 +94,44 @@ TEST(RunFeedbackTest, ALongFlushRepaintsAndShowsTheDialogOnce) {
   std::atomic<long long> now = 0;
   RunFeedback feedback([&] { return now.load(); });
   EXPECT_TRUE(feedback.Progress(2, 2).goOn);
-  std::vector<bool> repaints;
+  std::vector<bool> repaints, sayings;
   const std::error_code result = feedback.Flush(
       [&] {
         now = RunFeedback::kDialogDelay;
         std::this_thread::sleep_for(std::chrono::milliseconds(5 * RunFeedback::kRepaintInterval));
         return std::make_error_code(std::errc::io_error);
       },
-      [&](bool showDialog) { repaints.push_back(showDialog); });
+      [&](const RunFeedback::FlushStep& step) {
+        repaints.push_back(step.showDialog);
+        sayings.push_back(step.sayFlushing);
+      });
   EXPECT_EQ(result, std::make_error_code(std::errc::io_error));
   ASSERT_GE(repaints.size(), 2u);
   EXPECT_EQ(std::count(repaints.begin(), repaints.end(), true), 1);
   EXPECT_TRUE(feedback.DialogShown());
+  // "Запись на диск…" once, with the dialog.
+  const auto shown = std::find(repaints.begin(), repaints.end(), true) - repaints.begin();
+  EXPECT_EQ(std::find(sayings.begin(), sayings.end(), true) - sayings.begin(), shown);
+  EXPECT_EQ(std::count(sayings.begin(), sayings.end(), true), 1);
+}
+
+// A dialog shown during the run says so at the first repaint of the flush.
+TEST(RunFeedbackTest, ADialogShownBeforeTheFlushSaysItAtOnce) {
+  ManualClock time;
+  RunFeedback feedback(time.clock());
+  time.now = RunFeedback::kDialogDelay;
+  ASSERT_TRUE(feedback.Progress(1, 2).showDialog);
+  std::vector<RunFeedback::FlushStep> steps;
+  feedback.Flush(
+      [] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(3 * RunFeedback::kRepaintInterval));
+        return std::error_code();
+      },
+      [&](const RunFeedback::FlushStep& step) { steps.push_back(step); });
+  ASSERT_GE(steps.size(), 1u);
+  EXPECT_FALSE(steps[0].showDialog);
+  EXPECT_TRUE(steps[0].sayFlushing);
+  for (std::size_t k = 1; k < steps.size(); ++k) EXPECT_FALSE(steps[k].sayFlushing);
 }
 
 }  // namespace

@@ -30,6 +30,20 @@ TEST(WindowRulesTest, ListFollowsTheOuterSize) {
   EXPECT_EQ(LoadColumnWidth(513), 128);
 }
 
+// At 144 dpi every designed pixel counts one and a half, the list's margins
+// too, so that the list still ends inside the window.
+TEST(WindowRulesTest, PlacesAndTheListScaleWithTheResolution) {
+  EXPECT_EQ(Scaled(Rect{3, 150, 513, 174}, 96), (Rect{3, 150, 513, 174}));
+  EXPECT_EQ(Scaled(Rect{3, 150, 513, 174}, 144), (Rect{5, 225, 769, 261}));
+  // Edges are rounded, not sizes: boxes that meet at 96 dpi still meet.
+  const Rect text1 = Scaled(Rect{269, 17, 211, 21}, 120), command2 = Scaled(Rect{480, 17, 29, 21}, 120);
+  EXPECT_EQ(text1.left + text1.width, command2.left);
+  EXPECT_EQ(Scaled(7, 192), 14);
+  EXPECT_EQ(ListLayoutFor({531, 364}, 96), ListLayoutFor({531, 364}));
+  // The window at 144 dpi: its outer size scaled from the designed one.
+  EXPECT_EQ(ListLayoutFor({797, 546}, 144), (ListLayout{{775, 261}, 191}));
+}
+
 TEST(WindowRulesTest, DefaultsFromTheProgramsFolder) {
   const std::filesystem::path folder = std::filesystem::path(u8"C:\\Программы\\Зорвинт");
   const FolderFields fields = LoadDefaults(folder);
@@ -63,6 +77,11 @@ TEST(WindowRulesTest, OnlyACheckedBoxCounts) {
   EXPECT_EQ(options.OutputFolder, "out");
 }
 
+TEST(WindowRulesTest, Option1ShowsTheCopyGroupByItsIndex) {
+  EXPECT_TRUE(Option1ShowsCopyGroup(Control(ControlId::Option1).arrayIndex));
+  EXPECT_FALSE(Option1ShowsCopyGroup(0));
+}
+
 TEST(WindowRulesTest, AGrayedBoxIsCheckedByAClickAndThenToggles) {
   EXPECT_EQ(StateAfterClick(CheckState::Grayed), CheckState::Checked);
   EXPECT_EQ(StateAfterClick(CheckState::Checked), CheckState::Unchecked);
@@ -82,6 +101,7 @@ TEST(ControlsTest, TableIsWhole) {
     if (control.container != kWindowName) {
       EXPECT_EQ(Control(control.container).kind, ControlKind::GroupBox);
     }
+    EXPECT_EQ(&Control(control.id), &control);
     EXPECT_EQ(control.tabIndex, tabIndex++);
     EXPECT_GT(control.place.width, 0);
     EXPECT_GT(control.place.height, 0);

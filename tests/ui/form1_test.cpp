@@ -206,7 +206,7 @@ class Form1Test : public QObject {
     const QString folder = Native(QCoreApplication::applicationDirPath());
     QCOMPARE(harness.Find<QLineEdit>("Text1")->text(), folder);
     QCOMPARE(harness.Find<QLineEdit>("Text2")->text(), folder + QDir::separator() + "OUTMP3");
-    QCOMPARE(harness.openedAddresses, std::vector<QUrl>{QUrl::fromUserInput(Utf8(zorvint::kSiteAddress))});
+    QCOMPARE(harness.openedAddresses, std::vector<QUrl>{QUrl(QString::fromStdString(zorvint::SiteUrl()))});
     const auto* list = harness.Find<ReportList>("ListView1");
     QCOMPARE(list->ColumnCount(), 4);
     for (int column = 0; column < 4; ++column) QCOMPARE(list->columnWidth(column), 513 / 4);
@@ -267,7 +267,7 @@ class Form1Test : public QObject {
     WindowHarness harness;
     QVERIFY(harness.Show());
     ClickAt(harness.window(), kLabel3Middle);
-    const QUrl site = QUrl::fromUserInput(Utf8(zorvint::kSiteAddress));
+    const QUrl site(QString::fromStdString(zorvint::SiteUrl()));
     QCOMPARE(harness.openedAddresses, (std::vector<QUrl>{site, site}));
   }
 
@@ -316,17 +316,13 @@ class Form1Test : public QObject {
   void command1FillsTheList_data() {
     QTest::addColumn<bool>("copyMode");
     QTest::addColumn<QStringList>("rows");
-    const QString builtTitle = QStringLiteral("Gruppa krovi").leftJustified(30);
-    const QString builtArtist = QStringLiteral("Kino").leftJustified(30);
-    const QString noAlbum(30, ' ');
+    // A built tag's fields are filled with spaces on disk; the list cuts them.
     QTest::newRow("copy") << true
-                          << QStringList{
-                                 "Veter - Pesnya.mp3 | Pesnya | Veter | Luchshee",
-                                 "Kino - Gruppa krovi.mp3 | " + builtTitle + " | " + builtArtist + " | " + noAlbum};
+                          << QStringList{"Veter - Pesnya.mp3 | Pesnya | Veter | Luchshee",
+                                         "Kino - Gruppa krovi.mp3 | Gruppa krovi | Kino | "};
     QTest::newRow("in place") << false
                               << QStringList{Utf8("Ветер - Песня.mp3 | Pesnya | Veter | Luchshee"),
-                                             Utf8("Кино - Группа крови.mp3 | ") + builtTitle + " | " + builtArtist +
-                                                 " | " + noAlbum};
+                                             Utf8("Кино - Группа крови.mp3 | Gruppa krovi | Kino | ")};
   }
 
   // Check2 is left unchecked: the tags are recoded all the same.
@@ -421,10 +417,34 @@ class Form1Test : public QObject {
     QCOMPARE(list->SubItem(1, 0), longName);
     QCOMPARE(list->SubItem(1, 1), Utf8("Не удалось скопировать: слишком длинное новое имя"));
     QVERIFY(list->IsMarkedFailed(1));
+    // The row the warning speaks of is the one selected.
+    QCOMPARE(list->currentIndex().row(), 1);
     QCOMPARE(harness.messages.size(), std::size_t{1});
     QCOMPARE(harness.messages[0].kind, MessageKind::Warning);
     QVERIFY2(harness.messages[0].text.startsWith(Utf8("Не удалось обработать файлов: 1 из 2.")),
              qPrintable(harness.messages[0].text));
+  }
+
+  // Closing the window during a run stops it after the current file; then
+  // the window goes.
+  void closeDuringARunStopsItThenCloses() {
+    RunFolders folders;
+    QVERIFY(folders.made);
+    for (int k = 0; k < 30; ++k) QVERIFY(WriteMp3(folders.source + QStringLiteral("/song%1.mp3").arg(k), {"Песня", "", ""}));
+    long long now = 0;
+    int ticks = 0;
+    WindowHarness harness([&] {
+      if (++ticks == 4) harness.window().close();
+      return now += 60;
+    });
+    QVERIFY(harness.Show());
+    harness.Find<QLineEdit>("Text1")->setText(Native(folders.source));
+    harness.Find<QCheckBox>("Check1")->setCheckState(Qt::Unchecked);
+    QTest::mouseClick(harness.Find<QPushButton>("Command1"), Qt::LeftButton);
+    QVERIFY(!harness.window().isVisible());
+    const int rows = harness.Find<ReportList>("ListView1")->ItemCount();
+    QVERIFY(rows > 0);
+    QVERIFY(rows < 30);
   }
 };
 

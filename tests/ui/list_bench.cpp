@@ -31,7 +31,8 @@ std::vector<double> FillList(int rows, bool rowByRow) {
   auto* list = window.findChild<zorvint::ReportList*>(QStringLiteral("ListView1"));
   zorvint::RunSink& sink = window;
 
-  zorvint::RunSession session(window);
+  zorvint::RunFeedback feedback;
+  zorvint::RunSession session(window, feedback);
   zorvint::testing::TenthsClock tenths(rows);
   for (int k = 0; k < rows; ++k) {
     sink.AddRow(NumberedRow(k));

@@ -1,9 +1,17 @@
 // Renders the window to PNG files in the folder named on the command line:
 // form1.png as the window opens, form1-rows.png with a few rows of a run,
-// one of them failed, and progress.png, the dialog a long run shows. Under a
-// window manager (the xcb platform) it also writes form1-framed.png, the
-// screen under the window with its frame.
+// one of them failed, form1-long-run.png after a run of more rows than the
+// list shows, form1-resized.png 100 pixels wider and taller, and
+// progress.png, the dialog a long run shows. Under a window manager (the
+// xcb platform) it also writes form1-framed.png, the screen under the
+// window with its frame, and form1-maximised.png.
+//
+// It fails when what it shows is wrong where a person would see it: a
+// control outside its container, a caption wider than its box, a list that
+// does not end inside the window or, after the long run, does not show its
+// last row.
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -13,6 +21,7 @@
 #include <QTest>
 #include <QTextStream>
 #include <cstdio>
+#include <string>
 
 #include "ui/qt/designed_look.h"
 #include "ui/qt/form1.h"
@@ -22,6 +31,27 @@
 namespace {
 
 zorvint::Text U32(const char* utf8) { return QString::fromUtf8(utf8).toStdU32String(); }
+
+// Every control inside its container, every caption within its box.
+bool Whole(const QWidget& window, const char* when) {
+  bool whole = true;
+  for (const QWidget* control : window.findChildren<QWidget*>()) {
+    if (control->objectName().isEmpty() || !control->isVisible() || !control->parentWidget()) continue;
+    const QRect inside = control->parentWidget()->rect();
+    if (!inside.contains(control->geometry())) {
+      std::fprintf(stderr, "%s: %s lies outside its container\n", when, qPrintable(control->objectName()));
+      whole = false;
+    }
+    if (const auto* button = qobject_cast<const QAbstractButton*>(control); button && !button->text().contains('\n')) {
+      const QRect needed = button->fontMetrics().boundingRect(button->rect(), Qt::TextWordWrap, button->text());
+      if (needed.width() > button->width()) {
+        std::fprintf(stderr, "%s: the caption of %s is cut\n", when, qPrintable(button->objectName()));
+        whole = false;
+      }
+    }
+  }
+  return whole;
+}
 
 bool Save(const QPixmap& picture, const QString& path) {
   if (!picture.save(path)) {
@@ -65,9 +95,41 @@ int main(int argc, char* argv[]) {
   QTest::qWait(50);
   saved = Save(window.grab(), folder.filePath(QStringLiteral("form1-rows.png"))) && saved;
 
+  saved = Whole(window, "as it opens") && saved;
+
+  {
+    const QSize before = window.size();
+    window.resize(before.width() + 100, before.height() + 100);
+    QTest::qWait(100);
+    saved = Whole(window, "resized") && saved;
+    saved = Save(window.grab(), folder.filePath(QStringLiteral("form1-resized.png"))) && saved;
+    window.resize(before);
+    QTest::qWait(50);
+  }
+  // A run of more rows than the list shows: the list follows them.
+  auto* list = window.findChild<zorvint::ReportList*>(QStringLiteral("ListView1"));
+  {
+    zorvint::RunFeedback feedback;
+    zorvint::RunSession session(window, feedback, list);
+    for (int k = 0; k < 60; ++k) {
+      const std::string number = std::to_string(k);
+      sink.AddRow({U32(("Pesnya " + number + ".mp3").c_str()), U32(("Pesnya " + number).c_str()), U32("Veter"),
+                   U32("Luchshee")});
+      session.Progress(static_cast<std::size_t>(k + 1), 60);
+    }
+    list->ShowAddedItems();
+    QTest::qWait(50);
+  }
+  if (list->LastRowInView().value_or(0) + 1 != static_cast<std::size_t>(list->ItemCount())) {
+    std::fputs("after a long run the list does not show its last row\n", stderr);
+    saved = false;
+  }
+  saved = Save(window.grab(), folder.filePath(QStringLiteral("form1-long-run.png"))) && saved;
+
   {
     long long now = 0;
-    zorvint::RunSession session(window, [&now] { return now; });
+    zorvint::RunFeedback feedback([&now] { return now; });
+    zorvint::RunSession session(window, feedback);
     now = zorvint::RunSession::kDialogDelay;
     session.Progress(1234, 5000);
     QProgressDialog* dialog = session.Dialog();
@@ -85,9 +147,19 @@ int main(int argc, char* argv[]) {
     saved = Save(screen->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height()),
                  folder.filePath(QStringLiteral("form1-framed.png"))) &&
             saved;
-    const QWidget* list = window.findChild<QWidget*>(QStringLiteral("ListView1"));
     std::printf("frame %dx%d, client %dx%d, list %dx%d\n", frame.width(), frame.height(), window.width(),
                 window.height(), list->width(), list->height());
+    window.showMaximized();
+    QTest::qWait(500);
+    const QRect maximised = window.frameGeometry();
+    saved = Whole(window, "maximised") && saved;
+    if (list->geometry().bottom() >= window.height()) {
+      std::fputs("maximised, the list runs past the window's bottom\n", stderr);
+      saved = false;
+    }
+    saved = Save(screen->grabWindow(0, maximised.x(), maximised.y(), maximised.width(), maximised.height()),
+                 folder.filePath(QStringLiteral("form1-maximised.png"))) &&
+            saved;
   }
   return saved ? 0 : 1;
 }

@@ -2,12 +2,29 @@
 
 #include <QAbstractItemModel>
 #include <QIcon>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 
 #include "ui_tests.h"
 
 using zorvint::ReportList;
+using zorvint::ShownRow;
+
+namespace {
+
+ShownRow Row(const QString& caption, bool failed = false, const QString& title = {}) {
+  return {{caption.toStdU32String(), title.toStdU32String(), U"", U""}, failed};
+}
+
+// A list of four columns, shown, with room for a few rows only.
+void MakeShort(ReportList& list) {
+  for (const char* caption : {"A", "B", "C", "D"}) list.AddColumn(caption);
+  list.resize(300, 120);
+  list.show();
+}
+
+}  // namespace
 
 class ReportListTest : public QObject {
   Q_OBJECT
@@ -15,13 +32,9 @@ class ReportListTest : public QObject {
  private slots:
   void itemsAndSubItems() {
     ReportList list;
-    list.AddColumn("A");
-    list.AddColumn("B");
-    list.AddColumn("C");
-    QCOMPARE(list.AddItem("first"), 0);
-    QCOMPARE(list.AddItem("second"), 1);
-    list.SetSubItem(0, 2, "c0");
-    list.SetSubItem(1, 1, "b1");
+    for (const char* caption : {"A", "B", "C", "D"}) list.AddColumn(caption);
+    QCOMPARE(list.AddRow({{U"first", U"", U"c0", U""}}), 0);
+    QCOMPARE(list.AddRow({{U"second", U"b1", U"", U""}}), 1);
     QCOMPARE(list.ItemCount(), 2);
     QCOMPARE(list.SubItem(0, 0), QStringLiteral("first"));
     QCOMPARE(list.SubItem(0, 1), QString());
@@ -31,14 +44,9 @@ class ReportListTest : public QObject {
     list.ShowAddedItems();
     const QAbstractItemModel& model = *list.model();
     QCOMPARE(model.rowCount(), 2);
-    QCOMPARE(model.columnCount(), 3);
+    QCOMPARE(model.columnCount(), 4);
     QCOMPARE(model.headerData(1, Qt::Horizontal).toString(), QStringLiteral("B"));
     QCOMPARE(model.index(1, 1).data().toString(), QStringLiteral("b1"));
-    // A sub-item set after its row is shown reaches the view too.
-    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
-    list.SetSubItem(1, 2, "c1");
-    QCOMPARE(changed.size(), 1);
-    QCOMPARE(model.index(1, 2).data().toString(), QStringLiteral("c1"));
   }
 
   // One insertion for all the items added since the event loop last ran.
@@ -46,11 +54,11 @@ class ReportListTest : public QObject {
     ReportList list;
     list.AddColumn("A");
     QSignalSpy inserted(list.model(), &QAbstractItemModel::rowsInserted);
-    for (int item = 0; item < 1000; ++item) list.AddItem(QString::number(item));
+    for (int item = 0; item < 1000; ++item) list.AddRow(Row(QString::number(item)));
     QCOMPARE(list.model()->rowCount(), 0);
     QTRY_COMPARE(list.model()->rowCount(), 1000);
     QCOMPARE(inserted.size(), 1);
-    list.AddItem("late");
+    list.AddRow(Row("late"));
     list.ShowAddedItems();
     QCOMPARE(list.model()->rowCount(), 1001);
     QCOMPARE(inserted.size(), 2);
@@ -60,10 +68,8 @@ class ReportListTest : public QObject {
     ReportList list;
     list.AddColumn("A");
     list.AddColumn("B");
-    list.AddItem("good");
-    list.AddItem("bad");
-    list.SetSubItem(1, 1, "why");
-    list.MarkFailed(1);
+    list.AddRow(Row("good", false, "fine"));
+    list.AddRow(Row("bad", true, "why"));
     list.ShowAddedItems();
     const QAbstractItemModel& model = *list.model();
     QVERIFY(!list.IsMarkedFailed(0));
@@ -72,8 +78,47 @@ class ReportListTest : public QObject {
     QVERIFY(!model.index(1, 0).data(Qt::DecorationRole).value<QIcon>().isNull());
     QVERIFY(!model.index(0, 1).data(Qt::ForegroundRole).isValid());
     QVERIFY(model.index(1, 1).data(Qt::ForegroundRole).isValid());
-    // A reason too long for its column can still be read whole.
+    // The tooltips the window model gives: a failed row's reason over all
+    // of it, an ordinary cell's own text.
+    QCOMPARE(model.index(1, 0).data(Qt::ToolTipRole).toString(), QStringLiteral("why"));
     QCOMPARE(model.index(1, 1).data(Qt::ToolTipRole).toString(), QStringLiteral("why"));
+    QCOMPARE(model.index(0, 1).data(Qt::ToolTipRole).toString(), QStringLiteral("fine"));
+  }
+
+  // While its last row is in view the list follows the rows coming in; once
+  // the user has scrolled up it stays where he put it.
+  void followsTheLastRowUnlessScrolledAway() {
+    ReportList list;
+    MakeShort(list);
+    QVERIFY(QTest::qWaitForWindowExposed(&list));
+    const auto lastInView = [&] { return list.LastRowInView().value_or(9999); };
+    for (int item = 0; item < 40; ++item) list.AddRow(Row(QString::number(item)));
+    list.ShowAddedItems();
+    QCOMPARE(lastInView(), std::size_t{39});
+    for (int item = 40; item < 60; ++item) list.AddRow(Row(QString::number(item)));
+    list.ShowAddedItems();
+    QCOMPARE(lastInView(), std::size_t{59});
+
+    list.verticalScrollBar()->setValue(0);
+    const std::size_t scrolledTo = lastInView();
+    QVERIFY(scrolledTo < 59);
+    for (int item = 60; item < 80; ++item) list.AddRow(Row(QString::number(item)));
+    list.ShowAddedItems();
+    QCOMPARE(lastInView(), scrolledTo);
+  }
+
+  void selectRowBringsItIntoView() {
+    ReportList list;
+    MakeShort(list);
+    QVERIFY(QTest::qWaitForWindowExposed(&list));
+    for (int item = 0; item < 60; ++item) list.AddRow(Row(QString::number(item), item == 3));
+    list.ShowAddedItems();
+    QVERIFY(list.LastRowInView().value_or(0) > 10);
+    list.SelectRow(3);
+    QCOMPARE(list.currentIndex().row(), 3);
+    QVERIFY(list.selectionModel()->isRowSelected(3, {}));
+    const QRect row = list.visualRect(list.model()->index(3, 0));
+    QVERIFY(list.viewport()->rect().contains(row));
   }
 };
 

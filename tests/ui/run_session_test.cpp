@@ -18,7 +18,7 @@ namespace {
 // A clock the test sets by hand.
 struct ManualClock {
   long long now = 0;
-  RunSession::Clock clock() {
+  zorvint::RunFeedback::Clock clock() {
     return [this] { return now; };
   }
 };
@@ -34,7 +34,8 @@ class RunSessionTest : public QObject {
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     ManualClock time;
-    RunSession session(window, time.clock());
+    zorvint::RunFeedback feedback(time.clock());
+    RunSession session(window, feedback);
 
     time.now = RunSession::kDialogDelay - RunSession::kRepaintInterval;
     QVERIFY(session.Progress(1, 10));
@@ -53,7 +54,8 @@ class RunSessionTest : public QObject {
   void noDialogAfterTheLastFile() {
     QWidget window;
     ManualClock time;
-    RunSession session(window, time.clock());
+    zorvint::RunFeedback feedback(time.clock());
+    RunSession session(window, feedback);
     time.now = 10 * RunSession::kDialogDelay;
     QVERIFY(session.Progress(4, 4));
     QVERIFY(!session.Dialog());
@@ -64,7 +66,8 @@ class RunSessionTest : public QObject {
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     ManualClock time;
-    RunSession session(window, time.clock());
+    zorvint::RunFeedback feedback(time.clock());
+    RunSession session(window, feedback);
     time.now = RunSession::kDialogDelay;
     QVERIFY(session.Progress(1, 3));
     QVERIFY(session.Dialog());
@@ -76,7 +79,8 @@ class RunSessionTest : public QObject {
   void eventsRunOnlyAtRepaints() {
     QWidget window;
     ManualClock time;
-    RunSession session(window, time.clock());
+    zorvint::RunFeedback feedback(time.clock());
+    RunSession session(window, feedback);
     int ran = 0;
     QTimer::singleShot(0, [&] { ++ran; });
     time.now = RunSession::kRepaintInterval - 1;
@@ -94,7 +98,8 @@ class RunSessionTest : public QObject {
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     std::atomic<long long> now = 0;
-    RunSession session(window, [&] { return now.load(); });
+    zorvint::RunFeedback feedback([&] { return now.load(); });
+    RunSession session(window, feedback);
     QVERIFY(session.Progress(2, 2));
     QVERIFY(!session.Dialog());
     const std::error_code result = session.Flush([&] {
@@ -108,17 +113,24 @@ class RunSessionTest : public QObject {
     QVERIFY(!session.Dialog()->findChild<QPushButton*>());
   }
 
+  // But for the list, which can be scrolled away from the rows coming in.
   void windowTakesNoInputMeanwhile() {
     QWidget window;
     auto* button = new QPushButton("button", &window);
+    auto* scrollable = new QPushButton("list", &window);
+    scrollable->move(0, 40);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QSignalSpy clicked(button, &QPushButton::clicked);
+    QSignalSpy scrolled(scrollable, &QPushButton::clicked);
     {
-      RunSession session(window);
+      zorvint::RunFeedback feedback;
+      RunSession session(window, feedback, scrollable);
       QTest::mouseClick(button, Qt::LeftButton);
       QTest::keyClick(button, Qt::Key_Space);
       QCOMPARE(clicked.size(), 0);
+      QTest::mouseClick(scrollable, Qt::LeftButton);
+      QCOMPARE(scrolled.size(), 1);
     }
     QTest::mouseClick(button, Qt::LeftButton);
     QCOMPARE(clicked.size(), 1);

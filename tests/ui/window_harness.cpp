@@ -2,7 +2,7 @@
 
 #include <QTest>
 
-WindowHarness::WindowHarness() {
+WindowHarness::WindowHarness(zorvint::RunFeedback::Clock clock) {
   window_ = std::make_unique<zorvint::Form1>(zorvint::WindowServices{
       .chooseFolder =
           [this](QWidget* owner) {
@@ -14,7 +14,7 @@ WindowHarness::WindowHarness() {
           [this](QWidget* owner, zorvint::MessageKind kind, const QString& text) {
             messages.push_back({owner, kind, text});
           },
-  });
+  }, std::move(clock));
 }
 
 bool WindowHarness::Show() {

@@ -19,7 +19,7 @@ struct ShownMessage {
 
 class WindowHarness {
  public:
-  WindowHarness();
+  explicit WindowHarness(zorvint::RunFeedback::Clock clock = zorvint::RunFeedback::SteadyClock());
 
   zorvint::Form1& window() { return *window_; }
   // Shows the window and waits until it is exposed and active.

@@ -28,8 +28,6 @@ void WriteSong(const std::filesystem::path& file) {
   WriteFile(file, Concat(AudioBytes(1000), TagBlock(kPesnya1251, kVeter1251)));
 }
 
-std::wstring Padded30(const std::wstring& text) { return text + std::wstring(30 - text.size(), L' '); }
-
 void StartRun(WindowHarness& harness, const RunFolders& folders, bool copyMode) {
   harness.SetText("Text1", folders.source.native());
   harness.SetText("Text2", folders.output.native());
@@ -49,7 +47,8 @@ TEST(Win32Form1Run, Command1FillsTheList) {
     // Check2 is left as it is: the tags are recoded all the same.
     StartRun(harness, folders, copyMode);
 
-    const std::wstring built = L" | " + Padded30(L"Gruppa krovi") + L" | " + Padded30(L"Kino") + L" | " + Padded30(L"");
+    // A built tag's fields are filled with spaces on disk; the list cuts them.
+    const std::wstring built = L" | Gruppa krovi | Kino | ";
     const std::vector<std::wstring> rows =
         copyMode ? std::vector<std::wstring>{L"Veter - Pesnya.mp3 | Pesnya | Veter | Luchshee",
                                              L"Kino - Gruppa krovi.mp3" + built}
@@ -129,14 +128,8 @@ TEST(Win32Form1Run, FileFailureIsShown) {
   EXPECT_EQ(icon(0), I_IMAGENONE);
   EXPECT_EQ(icon(1), 0);
 
-  wchar_t tip[256] = {};
-  NMLVGETINFOTIPW request{};
-  request.hdr = {list, static_cast<UINT_PTR>(GetDlgCtrlID(list)), LVN_GETINFOTIPW};
-  request.pszText = tip;
-  request.cchTextMax = 256;
-  request.iItem = 1;
-  SendMessageW(harness.window().Handle(), WM_NOTIFY, request.hdr.idFrom, reinterpret_cast<LPARAM>(&request));
-  EXPECT_EQ(std::wstring(tip), L"Не удалось скопировать: слишком длинное новое имя");
+  // The row the warning speaks of is the one selected.
+  EXPECT_EQ(ListView_GetNextItem(list, -1, LVNI_SELECTED), 1);
 
   ASSERT_EQ(harness.messages.size(), 1u);
   EXPECT_EQ(harness.messages[0].kind, zorvint::MessageKind::Warning);
@@ -181,9 +174,9 @@ TEST(Win32Form1Run, ProgressWindowAfterHalfASecondAndCancel) {
   WindowHarness harness(time.clock());
   harness.window().Show();
   std::wstring shown;
-  bool disabled = true;
   time.onTick = [&] {
-    disabled = disabled && !IsWindowEnabled(harness.window().Handle());
+    PostMessageW(harness.Control("Check1"), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+    PostMessageW(harness.Control("Check1"), WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
     const zorvint::ProgressWindow* progress = harness.window().Progress();
     if (progress == nullptr || !shown.empty()) return;
     shown = WindowText(progress->Label());
@@ -193,10 +186,12 @@ TEST(Win32Form1Run, ProgressWindowAfterHalfASecondAndCancel) {
     PostMessageW(progress->CancelButton(), BM_CLICK, 0, 0);
   };
   StartRun(harness, folders, false);
-  // The first read starts the run; at 100 ms a file the dialog is due at
-  // the fifth file.
-  EXPECT_EQ(shown, L"5 из 30");
-  EXPECT_TRUE(disabled);
+  // The first read starts the run and the second, at the first file, finds
+  // a repaint due; its cost, one more read, spaces the next to ten reads,
+  // past the half second: at the tenth file.
+  EXPECT_EQ(shown, L"10 из 30");
+  // The clicks meant for its controls were dropped.
+  EXPECT_EQ(SendMessageW(harness.Control("Check1"), BM_GETCHECK, 0, 0), BST_UNCHECKED);
   EXPECT_EQ(harness.window().Progress(), nullptr);
   const std::size_t rows = harness.window().Rows().size();
   EXPECT_GE(rows, 5u);
@@ -205,7 +200,8 @@ TEST(Win32Form1Run, ProgressWindowAfterHalfASecondAndCancel) {
 }
 
 // Closing the window during a run stops it after the current file; then
-// the window goes.
+// the window goes. The window is not disabled meanwhile: the close box of a
+// disabled window does nothing.
 TEST(Win32Form1Run, CloseDuringARunStopsItThenCloses) {
   RunFolders folders;
   for (int k = 0; k < 30; ++k) WriteSong(folders.source / (L"song" + std::to_wstring(k) + L".mp3"));
@@ -217,6 +213,7 @@ TEST(Win32Form1Run, CloseDuringARunStopsItThenCloses) {
   harness.window().onClosed = [&] { closed = true; };
   int ticks = 0;
   time.onTick = [&] {
+    EXPECT_TRUE(IsWindowEnabled(harness.window().Handle()));
     if (++ticks == 3) PostMessageW(harness.window().Handle(), WM_CLOSE, 0, 0);
   };
   HWND window = harness.window().Handle();

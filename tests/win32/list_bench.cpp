@@ -44,7 +44,7 @@ std::vector<double> FillList(int rows, bool rowByRow) {
       .showMessage = [](HWND, zorvint::MessageKind, const std::wstring&) {},
   });
   window.Show();
-  HWND list = window.Control("ListView1");
+  HWND list = window.Control(zorvint::ControlId::ListView1);
   zorvint::RunSink& sink = window;
   std::vector<double> perRow;
   window.RunWith([&] {

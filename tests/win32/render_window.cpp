@@ -85,7 +85,7 @@ int wmain(int argc, wchar_t* argv[]) {
   sink.AddRow({U32(U"DDT - Osen'.mp3"), U32(U"Osen'"), U32(U"DDT"), U32(U"")});
   // Outside a run nothing tells the list of new rows; a run would at its
   // next repaint.
-  SendMessageW(window.Control("ListView1"), LVM_SETITEMCOUNT, window.Rows().size(), 0);
+  SendMessageW(window.Control(zorvint::ControlId::ListView1), LVM_SETITEMCOUNT, window.Rows().size(), 0);
   PumpFor(500);
   saved = Save(window.Handle(), folder / L"form1-rows.bmp") && saved;
 

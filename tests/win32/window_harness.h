@@ -28,7 +28,7 @@ class WindowHarness {
   explicit WindowHarness(zorvint::RunFeedback::Clock clock = zorvint::RunFeedback::SteadyClock());
 
   zorvint::Form1& window() { return window_; }
-  HWND Control(std::string_view name) { return window_.Control(name); }
+  HWND Control(std::string_view name) { return window_.Control(zorvint::Control(name).id); }
   void Click(std::string_view name);
   void SetText(std::string_view name, const std::wstring& text);
   std::wstring Text(std::string_view name);

@@ -4,6 +4,8 @@
 // pixels within the container's client area, its tab index, its caption and
 // the state it starts in. Both windows create their controls from this table.
 
+#include <cstddef>
+#include <iterator>
 #include <span>
 #include <string>
 #include <string_view>
@@ -26,7 +28,31 @@ enum class CheckState { Unchecked = 0, Checked = 1, Grayed = 2 };
 
 enum class ControlKind { GroupBox, CheckBox, OptionButton, Label, TextField, PushButton, ReportList };
 
+// Every control of the window, in tab-index order, which is the order of
+// the table: a window keeps its controls in an array of kControlCount
+// indexed by it and dispatches its events on it.
+enum class ControlId {
+  Command1,
+  Text1,
+  Command2,
+  ListView1,
+  Frame1,
+  Label1,
+  Option1,
+  Check1,
+  Check2,
+  Check3,
+  Frame2,
+  Command3,
+  Text2,
+  Label2,
+  Label3,
+};
+inline constexpr std::size_t kControlCount = static_cast<std::size_t>(ControlId::Label3) + 1;
+constexpr std::size_t IndexOf(ControlId id) { return static_cast<std::size_t>(id); }
+
 struct DesignedControl {
+  ControlId id;
   std::string_view name;
   std::string_view container;
   ControlKind kind;
@@ -43,12 +69,14 @@ inline constexpr std::string_view kWindowName = "Form1";
 inline constexpr std::string_view kWindowCaption = "Зорвинт V1.1 beta";
 inline constexpr Size kClientSize{523, 337};
 
-// In tab-index order.
+// In tab-index order, kControlCount of them, each at the index of its id.
 std::span<const DesignedControl> Controls();
+const DesignedControl& Control(ControlId id);
 // Throws std::out_of_range for a name not in the table.
 const DesignedControl& Control(std::string_view name);
 
 inline constexpr std::string_view kColumnCaptions[] = {"Файл", "Title", "Artist", "Album"};
+inline constexpr std::size_t kColumnCount = std::size(kColumnCaptions);
 
 // The text of a failed file's row, which also has the warning icon.
 struct Colour {

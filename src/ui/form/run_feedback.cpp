@@ -1,5 +1,6 @@
 #include "ui/form/run_feedback.h"
 
+#include <algorithm>
 #include <chrono>
 #include <future>
 
@@ -18,7 +19,7 @@ RunFeedback::Step RunFeedback::Progress(std::size_t filesDone, std::size_t files
   filesInAll_ = filesInAll;
   Step step;
   const long long now = clock_();
-  if (now - lastRepaint_ >= kRepaintInterval) {
+  if (now - lastRepaint_ >= repaintInterval_) {
     lastRepaint_ = now;
     step.repaint = true;
     if (!dialogShown_ && now - start_ >= kDialogDelay && filesDone < filesInAll) {
@@ -30,13 +31,22 @@ RunFeedback::Step RunFeedback::Progress(std::size_t filesDone, std::size_t files
   return step;
 }
 
+void RunFeedback::Repainted() {
+  const long long cost = clock_() - lastRepaint_;
+  repaintInterval_ = std::max(kRepaintInterval, kRepaintCostFactor * cost);
+}
+
 std::error_code RunFeedback::Flush(const std::function<std::error_code()>& flush,
-                                   const std::function<void(bool showDialog)>& repaint) {
+                                   const std::function<void(const FlushStep& step)>& repaint) {
   std::future<std::error_code> flushed = std::async(std::launch::async, flush);
+  bool saidFlushing = false;
   while (flushed.wait_for(std::chrono::milliseconds(kRepaintInterval)) != std::future_status::ready) {
-    const bool due = !dialogShown_ && clock_() - start_ >= kDialogDelay;
-    if (due) dialogShown_ = true;
-    repaint(due);
+    FlushStep step;
+    step.showDialog = !dialogShown_ && clock_() - start_ >= kDialogDelay;
+    if (step.showDialog) dialogShown_ = true;
+    step.sayFlushing = dialogShown_ && !saidFlushing;
+    saidFlushing = saidFlushing || step.sayFlushing;
+    repaint(step);
   }
   return flushed.get();
 }

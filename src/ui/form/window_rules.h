@@ -15,10 +15,20 @@ struct ListLayout {
   friend bool operator==(const ListLayout&, const ListLayout&) = default;
 };
 
+// The designed places are pixels at 96 dots per inch. A window shown at
+// another resolution scales them by its own (144 dpi: by 1.5), each edge
+// rounded, so that controls that meet at 96 dpi meet at any other.
+inline constexpr int kDesignedDpi = 96;
+int Scaled(int designedPixels, int dpi);
+Rect Scaled(const Rect& designed, int dpi);
+
 // The list follows the window's outer size, frame included: outer width − 15
 // and outer height − 190, each column a quarter of the list less 2, nothing
 // below 0. The rule was made in twips at 15 to a pixel, in single precision.
-ListLayout ListLayoutFor(Size outer);
+// Its margins are designed pixels too, scaled as the places are: the list
+// starts lower at a higher resolution, and unscaled margins would run it
+// past the window's bottom edge.
+ListLayout ListLayoutFor(Size outer, int dpi = kDesignedDpi);
 // At load, before the first resize: a quarter of the designed list.
 int LoadColumnWidth(int listWidth);
 
@@ -34,8 +44,12 @@ FolderFields LoadDefaults(const std::filesystem::path& programFolder);
 RecodeOptions OptionsFromFields(const std::filesystem::path& text1, const std::filesystem::path& text2,
                                 CheckState check1, CheckState check3);
 
-// Frame2 after a click on Check1 (in its new state); Option1 always shows it.
+// Frame2 after a click on Check1 (in its new state).
 bool CopyGroupVisible(CheckState check1);
+// Whether a click on the member index of the Option1 array shows Frame2:
+// the one member, "Копировать перекодированные MP3 в другую папку", does,
+// whatever its state before.
+bool Option1ShowsCopyGroup(int index);
 // A click on a grayed box checks it; after that the box only toggles. The
 // grayed state is the program's to set, never the user's.
 CheckState StateAfterClick(CheckState state);

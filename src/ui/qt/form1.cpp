@@ -11,6 +11,7 @@
 #include "run/flush_written.h"
 #include "run/recode_run.h"
 #include "ui/form/controls.h"
+#include "ui/form/list_rows.h"
 #include "ui/form/messages.h"
 #include "ui/form/window_rules.h"
 #include "ui/qt/clickable_label.h"
@@ -60,7 +61,8 @@ QWidget* CreateControl(const DesignedControl& designed, QWidget* container) {
 
 }  // namespace
 
-Form1::Form1(WindowServices services, QWidget* parent) : QWidget(parent), services_(std::move(services)) {
+Form1::Form1(WindowServices services, RunFeedback::Clock clock, QWidget* parent)
+    : QWidget(parent), services_(std::move(services)), clock_(std::move(clock)) {
   setObjectName(QString::fromUtf8(kWindowName));
   setWindowTitle(ToQString(std::string(kWindowCaption)));
   setWindowIcon(ProgramIcon());
@@ -93,7 +95,9 @@ void Form1::CreateControls() {
   frame2_ = Find<QGroupBox>("Frame2");
   check1_ = Find<WrappedCheckBox>("Check1");
   check3_ = Find<WrappedCheckBox>("Check3");
-  option1_[1] = Find<WrappedRadioButton>("Option1");
+  for (const DesignedControl& designed : Controls())
+    if (designed.kind == ControlKind::OptionButton)
+      option1_[designed.arrayIndex] = Find<WrappedRadioButton>(designed.name);
   text1_ = Find<QLineEdit>("Text1");
   text2_ = Find<QLineEdit>("Text2");
   command1_ = Find<QPushButton>("Command1");
@@ -117,7 +121,8 @@ void Form1::SetTabOrder() {
 
 void Form1::ConnectEvents() {
   connect(check1_, &QCheckBox::clicked, this, &Form1::Check1Click);
-  connect(option1_[1], &QRadioButton::clicked, this, [this] { Option1Click(1); });
+  for (const auto& [index, option] : option1_)
+    connect(option, &QRadioButton::clicked, this, [this, index = index] { Option1Click(index); });
   connect(command1_, &QPushButton::clicked, this, &Form1::Command1Click);
   connect(command2_, &QPushButton::clicked, this, &Form1::Command2Click);
   connect(command3_, &QPushButton::clicked, this, &Form1::Command3Click);
@@ -144,7 +149,9 @@ void Form1::Form1Resize() {
 
 void Form1::Check1Click() { frame2_->setVisible(CopyGroupVisible(FromQtCheckState(check1_->checkState()))); }
 
-void Form1::Option1Click(int) { frame2_->show(); }
+void Form1::Option1Click(int index) {
+  if (Option1ShowsCopyGroup(index)) frame2_->show();
+}
 
 void Form1::Command1Click() {
   if (session_) return;
@@ -152,16 +159,20 @@ void Form1::Command1Click() {
       OptionsFromFields(ToPath(text1_->text()), ToPath(text2_->text()), FromQtCheckState(check1_->checkState()),
                         FromQtCheckState(check3_->checkState()));
 
-  failedFiles_ = 0;
-  session_ = std::make_unique<RunSession>(*this);
+  run_.emplace(static_cast<std::size_t>(listView1_->ItemCount()), clock_);
+  session_ = std::make_unique<RunSession>(*this, run_->Feedback(), listView1_);
   FlushWritten(RecodeRun(options, *this), *this, [this](const auto& flush) { return Flush(flush); });
   listView1_->ShowAddedItems();
-  const std::size_t filesInAll = session_->FilesInAll();
   session_.reset();
+  const WindowRun::End end = run_->Ended();
+  run_.reset();
+  ShowRunEnd(end);
+}
 
-  if (failedFiles_ > 0)
-    services_.showMessage(this, MessageKind::Warning, ToQString(FailedFilesText(failedFiles_, filesInAll)));
-  if (closeWhenRunEnds_) close();
+void Form1::ShowRunEnd(const WindowRun::End& end) {
+  if (end.rowToSelect) listView1_->SelectRow(static_cast<int>(*end.rowToSelect));
+  if (end.warning) services_.showMessage(this, MessageKind::Warning, ToQString(*end.warning));
+  if (end.close) close();
 }
 
 void Form1::Command2Click() { text1_->setText(services_.chooseFolder(this)); }
@@ -170,14 +181,11 @@ void Form1::Command3Click() { text2_->setText(services_.chooseFolder(this)); }
 
 void Form1::Label3Click() { OpenSite(); }
 
-// The address may be written as a user would type it ("www.name.org").
-void Form1::OpenSite() { services_.openAddress(QUrl::fromUserInput(ToQString(std::string(SiteAddress())))); }
+void Form1::OpenSite() { services_.openAddress(QUrl(ToQString(SiteUrl()))); }
 
 void Form1::AddRow(const ListRow& row) {
-  const int item = listView1_->AddItem(ToQString(row.Name));
-  listView1_->SetSubItem(item, 1, ToQString(row.Title));
-  listView1_->SetSubItem(item, 2, ToQString(row.Artist));
-  listView1_->SetSubItem(item, 3, ToQString(row.Album));
+  listView1_->AddRow(RowFor(row));
+  if (run_) run_->RowAdded(false);
 }
 
 void Form1::ShowCopyGroup(bool visible) { frame2_->setVisible(visible); }
@@ -187,10 +195,8 @@ void Form1::RunFailed(const RunFailure& failure) {
 }
 
 void Form1::FileFailed(const FileFailure& failure) {
-  const int item = listView1_->AddItem(ToQString(failure.name));
-  listView1_->SetSubItem(item, 1, ToQString(FileFailureText(failure)));
-  listView1_->MarkFailed(item);
-  ++failedFiles_;
+  listView1_->AddRow(RowFor(failure));
+  if (run_) run_->RowAdded(true);
 }
 
 bool Form1::Progress(std::size_t filesDone, std::size_t filesInAll) {
@@ -219,16 +225,16 @@ void Form1::showEvent(QShowEvent* event) {
   Form1Resize();
 }
 
-// A close asked for during a run stops the run after the current file and
-// closes the window when it has ended.
 void Form1::closeEvent(QCloseEvent* event) {
-  if (session_) {
-    session_->Stop();
-    closeWhenRunEnds_ = true;
-    event->ignore();
-    return;
+  switch (AnswerToClose(run_)) {
+    case CloseAnswer::CloseNow:
+      QWidget::closeEvent(event);
+      return;
+    case CloseAnswer::StopRunThenClose:
+      run_->CloseAsked();
+      event->ignore();
+      return;
   }
-  QWidget::closeEvent(event);
 }
 
 }  // namespace zorvint

@@ -1,12 +1,14 @@
 #pragma once
 
 #include <QWidget>
-#include <array>
 #include <cstddef>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string_view>
 
 #include "run/run_sink.h"
+#include "ui/form/window_run.h"
 #include "ui/qt/window_services.h"
 
 class QGroupBox;
@@ -28,7 +30,8 @@ class Form1 : public QWidget, public RunSink {
   Q_OBJECT
 
  public:
-  explicit Form1(WindowServices services, QWidget* parent = nullptr);
+  explicit Form1(WindowServices services, RunFeedback::Clock clock = RunFeedback::SteadyClock(),
+                 QWidget* parent = nullptr);
   ~Form1() override;
 
   // RunSink
@@ -61,8 +64,10 @@ class Form1 : public QWidget, public RunSink {
   void Label3Click();
 
   void OpenSite();
+  void ShowRunEnd(const WindowRun::End& end);
 
   WindowServices services_;
+  RunFeedback::Clock clock_;
 
   template <typename Control>
   Control* Find(std::string_view name) const {
@@ -72,8 +77,8 @@ class Form1 : public QWidget, public RunSink {
   // The controls the handlers use; the window owns them all.
   WrappedCheckBox* check1_ = nullptr;
   WrappedCheckBox* check3_ = nullptr;
-  // A control array of which only the member with index 1 exists.
-  std::array<WrappedRadioButton*, 2> option1_{};
+  // The Option1 control array by index: only the members that exist.
+  std::map<int, WrappedRadioButton*> option1_;
   QLineEdit* text1_ = nullptr;
   QPushButton* command2_ = nullptr;
   QPushButton* command1_ = nullptr;
@@ -84,9 +89,8 @@ class Form1 : public QWidget, public RunSink {
   ClickableLabel* label3_ = nullptr;
 
   // While a run lasts.
+  std::optional<WindowRun> run_;
   std::unique_ptr<RunSession> session_;
-  std::size_t failedFiles_ = 0;
-  bool closeWhenRunEnds_ = false;
 };
 
 }  // namespace zorvint

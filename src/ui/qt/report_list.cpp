@@ -5,16 +5,14 @@
 #include <QHeaderView>
 #include <QIcon>
 #include <QList>
+#include <QScrollBar>
+#include <utility>
 #include <vector>
 
 #include "ui/form/controls.h"
+#include "ui/qt/text_conversion.h"
 
 namespace zorvint {
-
-struct ReportItem {
-  QList<QString> texts;  // caption, then sub-items; as long as the last one set
-  bool failed = false;
-};
 
 // The items behind the view. Only the first shown_ of them are rows of the
 // model; the rest wait for ShowAdded.
@@ -29,16 +27,20 @@ class ReportModel final : public QAbstractTableModel {
 
   QVariant data(const QModelIndex& index, int role) const override {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid)) return {};
-    const ReportItem& item = items_[static_cast<std::size_t>(index.row())];
+    const ShownRow& row = items_[static_cast<std::size_t>(index.row())];
+    const auto column = static_cast<std::size_t>(index.column());
     switch (role) {
       case Qt::DisplayRole:
-      case Qt::ToolTipRole:
-        return Text(item, index.column());
+        return Text(row, column);
+      case Qt::ToolTipRole: {
+        const QString tip = ToQString(ToolTipFor(row, column));
+        return tip.isEmpty() ? QVariant() : tip;
+      }
       case Qt::DecorationRole:
-        if (item.failed && index.column() == 0) return failedIcon_;
+        if (row.failed && column == 0) return failedIcon_;
         return {};
       case Qt::ForegroundRole:
-        if (item.failed) return QColor(kFailedRowColour.red, kFailedRowColour.green, kFailedRowColour.blue);
+        if (row.failed) return QColor(kFailedRowColour.red, kFailedRowColour.green, kFailedRowColour.blue);
         return {};
       default:
         return {};
@@ -59,26 +61,13 @@ class ReportModel final : public QAbstractTableModel {
   }
   int ColumnCount() const { return static_cast<int>(captions_.size()); }
 
-  int AddItem(const QString& caption) {
-    items_.push_back(ReportItem{{caption}});
+  int AddRow(ShownRow row) {
+    items_.push_back(std::move(row));
     return static_cast<int>(items_.size() - 1);
   }
 
-  void SetText(int item, int column, const QString& text) {
-    QList<QString>& texts = items_.at(static_cast<std::size_t>(item)).texts;
-    if (texts.size() <= column) texts.resize(column + 1);
-    texts[column] = text;
-    if (item < shown_) emit dataChanged(index(item, column), index(item, column));
-  }
-
   QString Text(int item, int column) const {
-    const QList<QString>& texts = items_.at(static_cast<std::size_t>(item)).texts;
-    return column < texts.size() ? texts[column] : QString();
-  }
-
-  void MarkFailed(int item) {
-    items_.at(static_cast<std::size_t>(item)).failed = true;
-    if (item < shown_) emit dataChanged(index(item, 0), index(item, ColumnCount() - 1));
+    return Text(items_.at(static_cast<std::size_t>(item)), static_cast<std::size_t>(column));
   }
   bool IsFailed(int item) const { return items_.at(static_cast<std::size_t>(item)).failed; }
 
@@ -93,13 +82,13 @@ class ReportModel final : public QAbstractTableModel {
   }
 
  private:
-  static QString Text(const ReportItem& item, int column) {
-    return column < item.texts.size() ? item.texts[column] : QString();
+  static QString Text(const ShownRow& row, std::size_t column) {
+    return column < row.columns.size() ? ToQString(row.columns[column]) : QString();
   }
 
   QIcon failedIcon_;
   QList<QString> captions_;
-  std::vector<ReportItem> items_;
+  std::vector<ShownRow> items_;
   int shown_ = 0;
 };
 
@@ -122,6 +111,15 @@ ReportList::ReportList(QWidget* parent)
   header()->setSectionsMovable(false);
   header()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 
+  // The view lays its new rows out later, and a scroll bar that comes with
+  // them takes room from the rows: a list that follows its last row goes on
+  // to the end as the range grows, unless the user has scrolled away.
+  QScrollBar* rows = verticalScrollBar();
+  connect(rows, &QScrollBar::rangeChanged, this, [this, rows](int, int maximum) {
+    if (following_ && rows->value() >= lastMaximum_) rows->setValue(maximum);
+    lastMaximum_ = maximum;
+  });
+
   showTimer_.setSingleShot(true);
   showTimer_.setInterval(0);
   connect(&showTimer_, &QTimer::timeout, this, &ReportList::ShowAddedItems);
@@ -133,16 +131,12 @@ void ReportList::AddColumn(const QString& caption) { model_->AddColumn(caption);
 
 int ReportList::ColumnCount() const { return model_->ColumnCount(); }
 
-int ReportList::AddItem(const QString& caption) {
+int ReportList::AddRow(ShownRow row) {
   if (!showTimer_.isActive()) showTimer_.start();
-  return model_->AddItem(caption);
+  return model_->AddRow(std::move(row));
 }
 
-void ReportList::SetSubItem(int item, int index, const QString& text) { model_->SetText(item, index, text); }
-
 QString ReportList::SubItem(int item, int index) const { return model_->Text(item, index); }
-
-void ReportList::MarkFailed(int item) { model_->MarkFailed(item); }
 
 bool ReportList::IsMarkedFailed(int item) const { return model_->IsFailed(item); }
 
@@ -150,7 +144,33 @@ int ReportList::ItemCount() const { return model_->ItemCount(); }
 
 void ReportList::ShowAddedItems() {
   showTimer_.stop();
+  const int before = model_->rowCount({});
+  if (before == model_->ItemCount()) return;
+  const bool follow = FollowsLastRow(static_cast<std::size_t>(before), LastRowInView());
   model_->ShowAdded();
+  following_ = follow;
+  if (follow) scrollToBottom();
+}
+
+std::optional<std::size_t> ReportList::LastRowInView() const {
+  const int rows = model_->rowCount({});
+  const QRect area = viewport()->rect();
+  if (rows == 0 || area.height() <= 0) return std::nullopt;
+  // The row under the bottom edge, or the last row when they end above it.
+  const QModelIndex bottom = indexAt(QPoint(0, area.bottom()));
+  int row = bottom.isValid() ? bottom.row() : rows - 1;
+  // A row cut by the bottom edge is not wholly in view.
+  if (visualRect(model_->index(row, 0)).bottom() > area.bottom()) --row;
+  if (row < 0) return std::nullopt;
+  return static_cast<std::size_t>(row);
+}
+
+void ReportList::SelectRow(int item) {
+  ShowAddedItems();
+  const QModelIndex index = model_->index(item, 0);
+  if (!index.isValid()) return;
+  scrollTo(index, QAbstractItemView::EnsureVisible);
+  setCurrentIndex(index);
 }
 
 }  // namespace zorvint

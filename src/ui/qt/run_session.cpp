@@ -44,10 +44,13 @@ int ClampToInt(std::size_t value) { return static_cast<int>(std::min<std::size_t
 
 bool RunSession::InputBlocker::eventFilter(QObject* receiver, QEvent* event) {
   if (!IsInput(event->type()) || !receiver->isWidgetType()) return false;
-  return static_cast<QWidget*>(receiver)->window() == &window_;
+  const auto* widget = static_cast<QWidget*>(receiver);
+  if (scrollable_ && (widget == scrollable_ || scrollable_->isAncestorOf(widget))) return false;
+  return widget->window() == &window_;
 }
 
-RunSession::RunSession(QWidget& window, Clock clock) : window_(window), feedback_(std::move(clock)), blocker_(window) {
+RunSession::RunSession(QWidget& window, RunFeedback& feedback, QWidget* scrollable)
+    : window_(window), feedback_(feedback), blocker_(window, scrollable) {
   QCoreApplication::instance()->installEventFilter(&blocker_);
 }
 
@@ -63,17 +66,16 @@ bool RunSession::Progress(std::size_t filesDone, std::size_t filesInAll) {
     dialog_->setLabelText(ToQString(ProgressText(filesDone, filesInAll)));
   }
   QCoreApplication::processEvents();
+  feedback_.Repainted();
   return !feedback_.Stopped();
 }
 
 // The flush runs on a thread of its own; the dialog tells of it and can no
 // longer cancel anything.
 std::error_code RunSession::Flush(const std::function<std::error_code()>& flush) {
-  bool saysFlushing = false;
-  return feedback_.Flush(flush, [&](bool showDialog) {
-    if (showDialog) ShowDialog();
-    if (dialog_ && !saysFlushing) {
-      saysFlushing = true;
+  return feedback_.Flush(flush, [&](const RunFeedback::FlushStep& step) {
+    if (step.showDialog) ShowDialog();
+    if (dialog_ && step.sayFlushing) {
       dialog_->setCancelButton(nullptr);
       dialog_->setRange(0, 0);
       dialog_->setLabelText(ToQString(FlushingText()));
@@ -94,7 +96,7 @@ void RunSession::ShowDialog() {
   dialog_->setAutoClose(false);
   dialog_->setAutoReset(false);
   dialog_->setMinimumDuration(0);
-  QObject::connect(dialog_.get(), &QProgressDialog::canceled, dialog_.get(), [this] { Stop(); });
+  QObject::connect(dialog_.get(), &QProgressDialog::canceled, dialog_.get(), [this] { feedback_.Stop(); });
   dialog_->show();
 }
 

@@ -13,16 +13,18 @@ class QWidget;
 namespace zorvint {
 
 // What the Qt window does while a run holds its thread: it takes no clicks
-// or keys, and it follows RunFeedback: it handles its events (and so repaints
-// and the list shows its new rows) when that says so, and shows a modal
-// dialog with the count of files done and a cancel button.
+// or keys but those of its list, which can be scrolled meanwhile, and it
+// follows the run's RunFeedback: it handles its events (and so repaints and
+// the list shows its new rows) when that says so, and shows a modal dialog
+// with the count of files done and a cancel button.
 class RunSession {
  public:
-  using Clock = RunFeedback::Clock;
   static constexpr long long kRepaintInterval = RunFeedback::kRepaintInterval;
   static constexpr long long kDialogDelay = RunFeedback::kDialogDelay;
 
-  explicit RunSession(QWidget& window, Clock clock = SteadyClock());
+  // feedback outlives the session; scrollable, if given, is a control of the
+  // window that keeps taking input.
+  RunSession(QWidget& window, RunFeedback& feedback, QWidget* scrollable = nullptr);
   ~RunSession();
   RunSession(const RunSession&) = delete;
   RunSession& operator=(const RunSession&) = delete;
@@ -33,29 +35,24 @@ class RunSession {
   // meanwhile repaints, showing the dialog with FlushingText once the run has
   // lasted kDialogDelay. The flush cannot be cancelled.
   std::error_code Flush(const std::function<std::error_code()>& flush);
-  // The run ends before its next file.
-  void Stop() { feedback_.Stop(); }
-  bool Stopped() const { return feedback_.Stopped(); }
-  std::size_t FilesInAll() const { return feedback_.FilesInAll(); }
   // Null until the dialog is shown.
   QProgressDialog* Dialog() const { return dialog_.get(); }
-
-  static Clock SteadyClock() { return RunFeedback::SteadyClock(); }
 
  private:
   class InputBlocker : public QObject {
    public:
-    explicit InputBlocker(QWidget& window) : window_(window) {}
+    InputBlocker(QWidget& window, QWidget* scrollable) : window_(window), scrollable_(scrollable) {}
     bool eventFilter(QObject* receiver, QEvent* event) override;
 
    private:
     QWidget& window_;
+    QWidget* scrollable_;
   };
 
   void ShowDialog();
 
   QWidget& window_;
-  RunFeedback feedback_;
+  RunFeedback& feedback_;
   InputBlocker blocker_;
   std::unique_ptr<QProgressDialog> dialog_;
 };

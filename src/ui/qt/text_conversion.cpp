@@ -24,10 +24,6 @@ QString ToQString(const Text& text) {
 
 QString ToQString(const std::string& utf8) { return QString::fromStdString(utf8); }
 
-#ifdef _WIN32
-QString ToQString(const std::filesystem::path& path) { return QString::fromStdWString(path.native()); }
-std::filesystem::path ToPath(const QString& text) { return std::filesystem::path(text.toStdWString()); }
-#else
 // File names are bytes here; QFile's encoding is the one the platform's file
 // dialogs and the program's folder come in.
 QString ToQString(const std::filesystem::path& path) {
@@ -36,6 +32,5 @@ QString ToQString(const std::filesystem::path& path) {
 std::filesystem::path ToPath(const QString& text) {
   return std::filesystem::path(QFile::encodeName(text).toStdString());
 }
-#endif
 
 }  // namespace zorvint

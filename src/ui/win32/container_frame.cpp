@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "ui/form/window_rules.h"
 #include "ui/win32/designed_font.h"
 
 namespace zorvint {
@@ -25,11 +26,13 @@ void Paint(HWND frame, HDC dc) {
   edge.top = text.cy / 2;
   DrawEdge(dc, &edge, EDGE_ETCHED, BF_RECT);
   if (!title.empty()) {
-    RECT behind{kTitleLeft - 2, 0, kTitleLeft + text.cx + kGlyphOverhang + 2, text.cy};
+    const int dpi = WindowDpi(frame);
+    const int left = Scaled(kTitleLeft, dpi), gap = Scaled(2, dpi);
+    RECT behind{left - gap, 0, left + text.cx + Scaled(kGlyphOverhang, dpi) + gap, text.cy};
     FillRect(dc, &behind, background);
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
-    TextOutW(dc, kTitleLeft, 0, title.c_str(), static_cast<int>(title.size()));
+    TextOutW(dc, left, 0, title.c_str(), static_cast<int>(title.size()));
   }
   SelectObject(dc, previous);
 }

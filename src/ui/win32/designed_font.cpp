@@ -21,9 +21,9 @@ bool HasCyrillic(HDC screen, const wchar_t* face) {
 
 }  // namespace
 
-HFONT CreateDesignedFont() {
+HFONT CreateDesignedFont(int dpi) {
   HDC screen = GetDC(nullptr);
-  const int height = -MulDiv(kDesignedPointSize, GetDeviceCaps(screen, LOGPIXELSY), 72);
+  const int height = -MulDiv(kDesignedPointSize, dpi, 72);
   const wchar_t* chosen = nullptr;
   for (const wchar_t* face : kDesignedFaces) {
     if (HasCyrillic(screen, face)) {
@@ -35,6 +35,11 @@ HFONT CreateDesignedFont() {
   if (chosen == nullptr) chosen = kDesignedFaces[0];
   return CreateFontW(height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, RUSSIAN_CHARSET, OUT_DEFAULT_PRECIS,
                      CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, chosen);
+}
+
+int WindowDpi(HWND window) {
+  const UINT dpi = GetDpiForWindow(window);
+  return dpi == 0 ? 96 : static_cast<int>(dpi);
 }
 
 std::wstring FaceOf(HFONT font) {

@@ -16,9 +16,12 @@ inline constexpr int kDesignedPointSize = 8;
 // measured under Wine): text drawn into the bare width loses its last letter.
 inline constexpr int kGlyphOverhang = 2;
 
-// The first of kDesignedFaces with Cyrillic letters, at kDesignedPointSize;
-// the caller deletes it.
-HFONT CreateDesignedFont();
+// The first of kDesignedFaces with Cyrillic letters, at kDesignedPointSize
+// for a window of dpi dots per inch; the caller deletes it.
+HFONT CreateDesignedFont(int dpi);
+// The resolution a window is shown at: the screen's for a program that says
+// it is aware of it, 96 otherwise.
+int WindowDpi(HWND window);
 // The face a font was actually made with.
 std::wstring FaceOf(HFONT font);
 

@@ -8,6 +8,7 @@
 
 #include "run/flush_written.h"
 #include "run/recode_run.h"
+#include "ui/form/list_rows.h"
 #include "ui/form/messages.h"
 #include "ui/form/window_rules.h"
 #include "ui/win32/container_frame.h"
@@ -107,12 +108,15 @@ void RegisterOnce(WNDPROC procedure) {
 Form1::Form1(WindowServices services, RunFeedback::Clock clock)
     : services_(std::move(services)), clock_(std::move(clock)) {
   const INITCOMMONCONTROLSEX controls{sizeof controls,
-                                      ICC_LISTVIEW_CLASSES | ICC_PROGRESS_CLASS | ICC_STANDARD_CLASSES};
+                                      ICC_LISTVIEW_CLASSES | ICC_PROGRESS_CLASS | ICC_STANDARD_CLASSES |
+                                          ICC_BAR_CLASSES};
   InitCommonControlsEx(&controls);
   RegisterOnce(Procedure);
-  font_ = CreateDesignedFont();
-  RECT outer{0, 0, kClientSize.width, kClientSize.height};
-  AdjustWindowRectEx(&outer, kWindowStyle, FALSE, 0);
+  // Where the system puts a new window, at the resolution of its main
+  // screen; WM_DPICHANGED follows if that is not the window's.
+  dpi_ = static_cast<int>(GetDpiForSystem());
+  RECT outer{0, 0, Scaled(kClientSize.width, dpi_), Scaled(kClientSize.height, dpi_)};
+  AdjustWindowRectExForDpi(&outer, kWindowStyle, FALSE, 0, static_cast<UINT>(dpi_));
   window_ = CreateWindowExW(0, kClassName, Wide(kWindowCaption).c_str(), kWindowStyle, CW_USEDEFAULT, CW_USEDEFAULT,
                             outer.right - outer.left, outer.bottom - outer.top, nullptr, nullptr,
                             GetModuleHandleW(nullptr), this);
@@ -121,25 +125,18 @@ Form1::Form1(WindowServices services, RunFeedback::Clock clock)
 }
 
 Form1::~Form1() {
+  list_.reset();
   if (window_ != nullptr) {
     SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
     DestroyWindow(window_);
   }
-  if (rowIcons_ != nullptr) ImageList_Destroy(rowIcons_);
   DeleteObject(font_);
 }
 
 void Form1::Show(int showCommand) {
   ShowWindow(window_, showCommand);
   UpdateWindow(window_);
-  SetFocus(focus_ != nullptr ? focus_ : Control("Command1"));
-}
-
-HWND Form1::Control(std::string_view name) const {
-  const auto controls = Controls();
-  for (std::size_t k = 0; k < controls.size(); ++k)
-    if (controls[k].name == name) return controls_[k];
-  return nullptr;
+  SetFocus(focus_ != nullptr ? focus_ : Control(ControlId::Command1));
 }
 
 LRESULT CALLBACK Form1::Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -162,13 +159,16 @@ LRESULT Form1::Dispatch(UINT message, WPARAM wParam, LPARAM lParam) {
       OnCommand(LOWORD(wParam), HIWORD(wParam));
       return 0;
     case WM_NOTIFY:
-      return OnNotify(*reinterpret_cast<const NMHDR*>(lParam));
+      return list_ ? list_->OnNotify(*reinterpret_cast<const NMHDR*>(lParam)) : 0;
     case WM_SIZE:
       OnSize();
       return 0;
     case WM_SHOWWINDOW:
       if (wParam) OnSize();
       break;
+    case WM_DPICHANGED:
+      OnDpiChanged(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
+      return 0;
     case WM_CTLCOLORSTATIC:
       return OnCtlColorStatic(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam));
     case WM_SETCURSOR:
@@ -182,7 +182,7 @@ LRESULT Form1::Dispatch(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_NCDESTROY: {
       window_ = nullptr;
-      controls_.assign(controls_.size(), nullptr);
+      controls_.fill(nullptr);
       if (onClosed) onClosed();
       return 0;
     }
@@ -190,23 +190,23 @@ LRESULT Form1::Dispatch(UINT message, WPARAM wParam, LPARAM lParam) {
   return DefWindowProcW(window_, message, wParam, lParam);
 }
 
-void Form1::OnCreate() { CreateControls(); }
+void Form1::OnCreate() {
+  dpi_ = WindowDpi(window_);
+  font_ = CreateDesignedFont(dpi_);
+  CreateControls();
+}
 
 // In tab-index order, which is the order Tab visits them in a container.
 void Form1::CreateControls() {
-  const auto controls = Controls();
-  controls_.assign(controls.size(), nullptr);
-  for (std::size_t k = 0; k < controls.size(); ++k) {
-    const DesignedControl& designed = controls[k];
+  for (const DesignedControl& designed : Controls()) {
     const ControlClass windowClass = ClassFor(designed.kind);
-    HWND container = designed.container == kWindowName ? window_ : Control(designed.container);
-    const Rect& place = designed.place;
+    HWND container = designed.container == kWindowName ? window_ : Control(zorvint::Control(designed.container).id);
     HWND control = CreateWindowExW(
         windowClass.extendedStyle, windowClass.name, Wide(CaptionText(designed)).c_str(),
-        WS_CHILD | WS_VISIBLE | windowClass.style, place.left, place.top, place.width, place.height, container,
-        reinterpret_cast<HMENU>(static_cast<INT_PTR>(kFirstControlId + k)), GetModuleHandleW(nullptr), nullptr);
-    controls_[k] = control;
-    SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
+        WS_CHILD | WS_VISIBLE | windowClass.style, 0, 0, 0, 0, container,
+        reinterpret_cast<HMENU>(static_cast<INT_PTR>(kFirstControlId + static_cast<int>(IndexOf(designed.id)))),
+        GetModuleHandleW(nullptr), nullptr);
+    controls_[IndexOf(designed.id)] = control;
     switch (designed.kind) {
       case ControlKind::GroupBox:
         MakeContainer(control);
@@ -215,21 +215,28 @@ void Form1::CreateControls() {
       case ControlKind::OptionButton:
         SendMessageW(control, BM_SETCHECK, ToButtonState(designed.state), 0);
         break;
-      case ControlKind::Label:
-        SizeLabel(control, designed);
-        break;
       default:
         break;
     }
     if (designed.arrayIndex >= 0)
       SetPropW(control, L"index", reinterpret_cast<HANDLE>(static_cast<INT_PTR>(designed.arrayIndex)));
   }
-  HWND list = Control("ListView1");
-  ListView_SetExtendedListViewStyle(list, LVS_EX_FULLROWSELECT | LVS_EX_INFOTIP | LVS_EX_LABELTIP);
-  const int iconSize = GetSystemMetrics(SM_CXSMICON);
-  rowIcons_ = ImageList_Create(iconSize, iconSize, ILC_COLOR32 | ILC_MASK, 1, 0);
-  ImageList_AddIcon(rowIcons_, LoadIconW(nullptr, IDI_WARNING));
-  ListView_SetImageList(list, rowIcons_, LVSIL_SMALL);
+  list_ = std::make_unique<ReportList>(Control(ControlId::ListView1));
+  PlaceControls();
+}
+
+void Form1::PlaceControls() {
+  for (const DesignedControl& designed : Controls()) {
+    HWND control = Control(designed.id);
+    SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
+    if (designed.kind == ControlKind::Label) {
+      SizeLabel(control, designed);
+      continue;
+    }
+    const Rect place = Scaled(designed.place, dpi_);
+    SetWindowPos(control, nullptr, place.left, place.top, place.width, place.height,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+  }
 }
 
 void Form1::SizeLabel(HWND label, const DesignedControl& designed) {
@@ -242,92 +249,67 @@ void Form1::SizeLabel(HWND label, const DesignedControl& designed) {
   GetTextMetricsW(dc, &metrics);
   SelectObject(dc, previous);
   ReleaseDC(label, dc);
-  SetWindowPos(label, nullptr, designed.place.left, designed.place.top, size.cx + kGlyphOverhang, metrics.tmHeight,
+  const Rect place = Scaled(designed.place, dpi_);
+  SetWindowPos(label, nullptr, place.left, place.top, size.cx + Scaled(kGlyphOverhang, dpi_), metrics.tmHeight,
                SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-void Form1::AddColumns() {
-  HWND list = Control("ListView1");
-  int index = 0;
-  for (std::string_view caption : kColumnCaptions) {
-    std::wstring text = Wide(caption);
-    LVCOLUMNW column{};
-    column.mask = LVCF_TEXT | LVCF_SUBITEM;
-    column.pszText = text.data();
-    column.iSubItem = index;
-    ListView_InsertColumn(list, index, &column);
-    ++index;
-  }
-}
-
 void Form1::OnCommand(int id, int code) {
-  const auto controls = Controls();
   const int index = id - kFirstControlId;
-  if (index < 0 || static_cast<std::size_t>(index) >= controls.size()) return;
-  const std::string_view name = controls[static_cast<std::size_t>(index)].name;
-  if (code == BN_CLICKED) {  // also STN_CLICKED, which is 0 as well
-    if (name == "Check1") Check1Click();
-    if (name == "Check2") Check2Click();
-    if (name == "Check3") Check3Click();
-    if (name == "Option1") Option1Click(controls[static_cast<std::size_t>(index)].arrayIndex);
-    if (name == "Command1") Command1Click();
-    if (name == "Command2") Command2Click();
-    if (name == "Command3") Command3Click();
-    if (name == "Label3") Label3Click();
+  if (index < 0 || static_cast<std::size_t>(index) >= kControlCount) return;
+  if (code != BN_CLICKED) return;  // also STN_CLICKED, which is 0 as well
+  const DesignedControl& designed = Controls()[static_cast<std::size_t>(index)];
+  switch (designed.id) {
+    case ControlId::Check1:
+      Check1Click();
+      break;
+    case ControlId::Check2:
+      Check2Click();
+      break;
+    case ControlId::Check3:
+      Check3Click();
+      break;
+    case ControlId::Option1:
+      Option1Click(designed.arrayIndex);
+      break;
+    case ControlId::Command1:
+      Command1Click();
+      break;
+    case ControlId::Command2:
+      Command2Click();
+      break;
+    case ControlId::Command3:
+      Command3Click();
+      break;
+    case ControlId::Label3:
+      Label3Click();
+      break;
+    default:
+      break;
   }
-}
-
-LRESULT Form1::OnNotify(const NMHDR& header) {
-  if (header.hwndFrom != Control("ListView1")) return 0;
-  switch (header.code) {
-    case LVN_GETDISPINFOW: {
-      LVITEMW& item = const_cast<NMLVDISPINFOW&>(reinterpret_cast<const NMLVDISPINFOW&>(header)).item;
-      if (item.iItem < 0 || static_cast<std::size_t>(item.iItem) >= rows_.size()) return 0;
-      const Row& row = rows_[static_cast<std::size_t>(item.iItem)];
-      if ((item.mask & LVIF_TEXT) && item.iSubItem >= 0 && item.iSubItem < 4)
-        item.pszText = const_cast<wchar_t*>(row.columns[static_cast<std::size_t>(item.iSubItem)].c_str());
-      if (item.mask & LVIF_IMAGE) item.iImage = row.failed ? 0 : I_IMAGENONE;
-      return 0;
-    }
-    case LVN_GETINFOTIPW: {
-      auto& tip = const_cast<NMLVGETINFOTIPW&>(reinterpret_cast<const NMLVGETINFOTIPW&>(header));
-      if (tip.iItem < 0 || static_cast<std::size_t>(tip.iItem) >= rows_.size() || tip.cchTextMax <= 0) return 0;
-      const Row& row = rows_[static_cast<std::size_t>(tip.iItem)];
-      if (!row.failed) return 0;
-      const std::wstring& reason = row.columns[1];
-      const std::size_t length = std::min(reason.size(), static_cast<std::size_t>(tip.cchTextMax - 1));
-      std::copy_n(reason.c_str(), length, tip.pszText);
-      tip.pszText[length] = L'\0';
-      return 0;
-    }
-    case NM_CUSTOMDRAW:
-      return ListCustomDraw(const_cast<NMLVCUSTOMDRAW&>(reinterpret_cast<const NMLVCUSTOMDRAW&>(header)));
-  }
-  return 0;
-}
-
-// Failed rows in the colour both windows give them.
-LRESULT Form1::ListCustomDraw(NMLVCUSTOMDRAW& draw) {
-  switch (draw.nmcd.dwDrawStage) {
-    case CDDS_PREPAINT:
-      return CDRF_NOTIFYITEMDRAW;
-    case CDDS_ITEMPREPAINT:
-      if (draw.nmcd.dwItemSpec < rows_.size() && rows_[draw.nmcd.dwItemSpec].failed)
-        draw.clrText = RGB(kFailedRowColour.red, kFailedRowColour.green, kFailedRowColour.blue);
-      return CDRF_DODEFAULT;
-  }
-  return CDRF_DODEFAULT;
 }
 
 void Form1::OnSize() {
   if (loaded_) Form1Resize();
 }
 
+// Moved to a screen of another resolution: the same window at that one.
+void Form1::OnDpiChanged(int dpi, const RECT& suggested) {
+  dpi_ = dpi;
+  HFONT previous = font_;
+  font_ = CreateDesignedFont(dpi_);
+  PlaceControls();
+  DeleteObject(previous);
+  SetWindowPos(window_, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+               suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+  Form1Resize();
+  InvalidateRect(window_, nullptr, TRUE);
+}
+
 // Labels show their container's background.
 LRESULT Form1::OnCtlColorStatic(HDC dc, HWND control) {
-  const auto controls = Controls();
-  for (std::size_t k = 0; k < controls.size(); ++k) {
-    if (controls_[k] == control && controls[k].kind == ControlKind::Label) {
+  for (const DesignedControl& designed : Controls()) {
+    if (Control(designed.id) == control && designed.kind == ControlKind::Label) {
       SetBkMode(dc, TRANSPARENT);
       SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
       return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
@@ -337,7 +319,7 @@ LRESULT Form1::OnCtlColorStatic(HDC dc, HWND control) {
 }
 
 bool Form1::OnSetCursor(HWND control) {
-  if (control != Control("Label3")) return false;
+  if (control != Control(ControlId::Label3)) return false;
   SetCursor(LoadCursorW(nullptr, IDC_SIZEALL));
   return true;
 }
@@ -350,163 +332,125 @@ void Form1::OnActivate(bool active) {
     if (focused != nullptr && IsChild(window_, focused)) focus_ = focused;
     return;
   }
-  SetFocus(focus_ != nullptr ? focus_ : Control("Command1"));
+  SetFocus(focus_ != nullptr ? focus_ : Control(ControlId::Command1));
 }
 
-// A close asked for during a run stops the run after the current file and
-// closes the window when it has ended.
 void Form1::OnClose() {
-  if (feedback_) {
-    feedback_->Stop();
-    closeWhenRunEnds_ = true;
-    return;
+  switch (AnswerToClose(run_)) {
+    case CloseAnswer::CloseNow:
+      DestroyWindow(window_);
+      return;
+    case CloseAnswer::StopRunThenClose:
+      run_->CloseAsked();
+      return;
   }
-  DestroyWindow(window_);
 }
 
 void Form1::Form1Load() {
   OpenSite();
-  AddColumns();
-  HWND list = Control("ListView1");
+  list_->AddColumns();
   RECT place{};
-  GetWindowRect(list, &place);
-  const int columnWidth = LoadColumnWidth(place.right - place.left);
-  for (int column = 0; column < 4; ++column) ListView_SetColumnWidth(list, column, columnWidth);
+  GetWindowRect(list_->Handle(), &place);
+  list_->SetColumnWidths(LoadColumnWidth(place.right - place.left));
   const FolderFields fields = LoadDefaults(ProgramFolder());
-  SetWindowTextW(Control("Text1"), fields.source.c_str());
-  SetWindowTextW(Control("Text2"), fields.output.c_str());
+  SetWindowTextW(Control(ControlId::Text1), fields.source.c_str());
+  SetWindowTextW(Control(ControlId::Text2), fields.output.c_str());
   loaded_ = true;
 }
 
 void Form1::Form1Resize() {
   RECT outer{};
   GetWindowRect(window_, &outer);
-  const ListLayout layout = ListLayoutFor({outer.right - outer.left, outer.bottom - outer.top});
-  HWND list = Control("ListView1");
-  SetWindowPos(list, nullptr, 0, 0, layout.list.width, layout.list.height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-  for (int column = 0; column < 4; ++column) ListView_SetColumnWidth(list, column, layout.columnWidth);
+  list_->Layout(ListLayoutFor({outer.right - outer.left, outer.bottom - outer.top}, dpi_));
 }
 
 void Form1::Check1Click() {
-  SetState("Check1", StateAfterClick(State("Check1")));
-  ShowWindow(Control("Frame2"), CopyGroupVisible(State("Check1")) ? SW_SHOW : SW_HIDE);
+  Toggle(ControlId::Check1);
+  ShowWindow(Control(ControlId::Frame2), CopyGroupVisible(State(ControlId::Check1)) ? SW_SHOW : SW_HIDE);
 }
 
-void Form1::Check2Click() { SetState("Check2", StateAfterClick(State("Check2"))); }
+void Form1::Check2Click() { Toggle(ControlId::Check2); }
 
-void Form1::Check3Click() { SetState("Check3", StateAfterClick(State("Check3"))); }
+void Form1::Check3Click() { Toggle(ControlId::Check3); }
 
-void Form1::Option1Click(int) { ShowWindow(Control("Frame2"), SW_SHOW); }
+void Form1::Option1Click(int index) {
+  if (Option1ShowsCopyGroup(index)) ShowWindow(Control(ControlId::Frame2), SW_SHOW);
+}
 
 void Form1::Command1Click() {
-  const RecodeOptions options = OptionsFromFields(TextOf("Text1"), TextOf("Text2"), State("Check1"), State("Check3"));
+  const RecodeOptions options = OptionsFromFields(TextOf(ControlId::Text1), TextOf(ControlId::Text2),
+                                                  State(ControlId::Check1), State(ControlId::Check3));
   RunWith([&] { FlushWritten(RecodeRun(options, *this), *this, [this](const auto& flush) { return Flush(flush); }); });
 }
 
-// The window takes no input while the run lasts: it is disabled, and
-// messages are pumped only at the run's repaints.
 void Form1::RunWith(const std::function<void()>& run) {
-  if (feedback_) return;
-  failedFiles_ = 0;
-  EnableWindow(window_, FALSE);
-  feedback_.emplace(clock_);
+  if (run_) return;
+  run_.emplace(list_->Rows().size(), clock_);
+  session_ = std::make_unique<RunSession>(window_, font_, *list_, run_->Feedback());
   run();
-  ShowNewRows();
-  progress_.reset();
-  EnableWindow(window_, TRUE);
-  const std::size_t filesInAll = feedback_->FilesInAll();
-  feedback_.reset();
+  list_->ShowNewRows();
+  session_.reset();
+  const WindowRun::End end = run_->Ended();
+  run_.reset();
+  ShowRunEnd(end);
+}
 
-  if (failedFiles_ > 0)
-    services_.showMessage(window_, MessageKind::Warning, Wide(FailedFilesText(failedFiles_, filesInAll)));
-  if (closeWhenRunEnds_) {
+void Form1::ShowRunEnd(const WindowRun::End& end) {
+  if (end.rowToSelect) list_->SelectRow(*end.rowToSelect);
+  if (end.warning) services_.showMessage(window_, MessageKind::Warning, Wide(*end.warning));
+  if (end.close) {
     DestroyWindow(window_);
     return;
   }
-  SetFocus(Control("Command1"));
+  SetFocus(end.rowToSelect ? list_->Handle() : Control(ControlId::Command1));
 }
 
-void Form1::Command2Click() { SetWindowTextW(Control("Text1"), services_.chooseFolder(window_).c_str()); }
+void Form1::Command2Click() {
+  SetWindowTextW(Control(ControlId::Text1), services_.chooseFolder(window_).c_str());
+}
 
-void Form1::Command3Click() { SetWindowTextW(Control("Text2"), services_.chooseFolder(window_).c_str()); }
+void Form1::Command3Click() {
+  SetWindowTextW(Control(ControlId::Text2), services_.chooseFolder(window_).c_str());
+}
 
 void Form1::Label3Click() { OpenSite(); }
 
 void Form1::OpenSite() { services_.openAddress(window_, Wide(SiteUrl())); }
 
 void Form1::AddRow(const ListRow& row) {
-  rows_.push_back({{Wide(row.Name), Wide(row.Title), Wide(row.Artist), Wide(row.Album)}, false});
+  list_->Add(RowFor(row));
+  if (run_) run_->RowAdded(false);
 }
 
-void Form1::ShowCopyGroup(bool visible) { ShowWindow(Control("Frame2"), visible ? SW_SHOW : SW_HIDE); }
+void Form1::ShowCopyGroup(bool visible) { ShowWindow(Control(ControlId::Frame2), visible ? SW_SHOW : SW_HIDE); }
 
 void Form1::RunFailed(const RunFailure& failure) {
   services_.showMessage(window_, MessageKind::Warning, Wide(RunFailureText(failure)));
 }
 
 void Form1::FileFailed(const FileFailure& failure) {
-  rows_.push_back({{Wide(failure.name), Wide(FileFailureText(failure)), L"", L""}, true});
-  ++failedFiles_;
+  list_->Add(RowFor(failure));
+  if (run_) run_->RowAdded(true);
 }
 
 bool Form1::Progress(std::size_t filesDone, std::size_t filesInAll) {
-  if (!feedback_) return true;
-  const RunFeedback::Step step = feedback_->Progress(filesDone, filesInAll);
-  if (!step.repaint) return step.goOn;
-  ShowNewRows();
-  if (step.showDialog)
-    progress_ = std::make_unique<ProgressWindow>(window_, font_, [this] {
-      if (feedback_) feedback_->Stop();
-    });
-  if (progress_) progress_->Show(filesDone, filesInAll);
-  PumpMessages();
-  return feedback_ && !feedback_->Stopped();
+  return session_ ? session_->Progress(filesDone, filesInAll) : true;
 }
 
 std::error_code Form1::Flush(const std::function<std::error_code()>& flush) {
-  if (!feedback_) return flush();
-  ShowNewRows();
-  bool saysFlushing = false;
-  return feedback_->Flush(flush, [&](bool showDialog) {
-    if (showDialog) progress_ = std::make_unique<ProgressWindow>(window_, font_, [] {});
-    if (progress_ && !saysFlushing) {
-      saysFlushing = true;
-      progress_->ShowFlushing();
-    }
-    PumpMessages();
-  });
+  return session_ ? session_->Flush(flush) : flush();
 }
 
-// One LVM_SETITEMCOUNT per repaint: one per row would cost the list
-// milliseconds a row.
-void Form1::ShowNewRows() {
-  if (rowsShown_ == rows_.size()) return;
-  rowsShown_ = rows_.size();
-  ListView_SetItemCountEx(Control("ListView1"), static_cast<int>(rowsShown_), LVSICF_NOINVALIDATEALL | LVSICF_NOSCROLL);
-  InvalidateRect(Control("ListView1"), nullptr, FALSE);
+CheckState Form1::State(ControlId id) const {
+  return FromButtonState(SendMessageW(Control(id), BM_GETCHECK, 0, 0));
 }
 
-void Form1::PumpMessages() {
-  MSG message;
-  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-    if (message.message == WM_QUIT) {
-      PostQuitMessage(static_cast<int>(message.wParam));
-      return;
-    }
-    if (progress_ && IsDialogMessageW(progress_->Handle(), &message)) continue;
-    TranslateMessage(&message);
-    DispatchMessageW(&message);
-  }
+void Form1::SetState(ControlId id, CheckState state) {
+  SendMessageW(Control(id), BM_SETCHECK, ToButtonState(state), 0);
 }
 
-CheckState Form1::State(std::string_view name) const {
-  return FromButtonState(SendMessageW(Control(name), BM_GETCHECK, 0, 0));
-}
+void Form1::Toggle(ControlId id) { SetState(id, StateAfterClick(State(id))); }
 
-void Form1::SetState(std::string_view name, CheckState state) {
-  SendMessageW(Control(name), BM_SETCHECK, ToButtonState(state), 0);
-}
-
-std::wstring Form1::TextOf(std::string_view name) const { return WindowText(Control(name)); }
+std::wstring Form1::TextOf(ControlId id) const { return WindowText(Control(id)); }
 
 }  // namespace zorvint

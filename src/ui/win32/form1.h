@@ -14,16 +14,19 @@
 
 #include "run/run_sink.h"
 #include "ui/form/controls.h"
-#include "ui/form/run_feedback.h"
+#include "ui/form/list_rows.h"
+#include "ui/form/window_run.h"
 #include "ui/win32/progress_window.h"
+#include "ui/win32/report_list.h"
+#include "ui/win32/run_session.h"
 #include "ui/win32/window_services.h"
 
 namespace zorvint {
 
 // The program's window on the Win32 API: the controls of the designed table,
 // each event handed to the model or the run. During a run it is the run's
-// sink. Its list is owner-data over the window's own rows, so a long list
-// costs the list control nothing per row.
+// sink. It places the designed pixels at its own resolution, and again when
+// it is moved to a screen of another.
 class Form1 : public RunSink {
  public:
   static constexpr wchar_t kClassName[] = L"ZorvintForm1";
@@ -37,11 +40,13 @@ class Form1 : public RunSink {
   void Show(int showCommand = SW_SHOWNORMAL);
   // Null once the window is gone.
   HWND Handle() const { return window_; }
-  // A control of the table by its designed name.
-  HWND Control(std::string_view name) const;
+  HWND Control(ControlId id) const { return controls_[IndexOf(id)]; }
   HFONT Font() const { return font_; }
+  // The dots per inch the window is laid out for.
+  int Dpi() const { return dpi_; }
   // Null unless a run shows it now.
-  const ProgressWindow* Progress() const { return progress_.get(); }
+  const ProgressWindow* Progress() const { return session_ ? session_->Window() : nullptr; }
+  const ReportList& List() const { return *list_; }
   // Carries out run with the window as its sink, as the click of Command1
   // does with RecodeRun: the window takes no input meanwhile and shows the
   // rows and the progress as the run reports them.
@@ -49,11 +54,7 @@ class Form1 : public RunSink {
   // Called once the window has been destroyed.
   std::function<void()> onClosed;
 
-  struct Row {
-    std::array<std::wstring, 4> columns;
-    bool failed = false;
-  };
-  const std::vector<Row>& Rows() const { return rows_; }
+  const std::vector<ShownRow>& Rows() const { return list_->Rows(); }
 
   // RunSink
   void AddRow(const ListRow& row) override;
@@ -61,6 +62,8 @@ class Form1 : public RunSink {
   void RunFailed(const RunFailure& failure) override;
   void FileFailed(const FileFailure& failure) override;
   bool Progress(std::size_t filesDone, std::size_t filesInAll) override;
+  // The flush at the end of a run, carried out where the window keeps
+  // painting.
   std::error_code Flush(const std::function<std::error_code()>& flush);
 
  private:
@@ -69,17 +72,17 @@ class Form1 : public RunSink {
 
   void OnCreate();
   void OnCommand(int id, int code);
-  LRESULT OnNotify(const NMHDR& header);
   void OnSize();
+  void OnDpiChanged(int dpi, const RECT& suggested);
   LRESULT OnCtlColorStatic(HDC dc, HWND control);
   bool OnSetCursor(HWND control);
   void OnActivate(bool active);
   void OnClose();
 
   void CreateControls();
+  // Every control at its designed place at the window's resolution.
+  void PlaceControls();
   void SizeLabel(HWND label, const DesignedControl& designed);
-  void AddColumns();
-  LRESULT ListCustomDraw(NMLVCUSTOMDRAW& draw);
 
   // Event handlers, one control and one event each.
   void Form1Load();
@@ -94,30 +97,25 @@ class Form1 : public RunSink {
   void Label3Click();
 
   void OpenSite();
-  void ShowNewRows();
-  void PumpMessages();
-  CheckState State(std::string_view name) const;
-  void SetState(std::string_view name, CheckState state);
-  std::wstring TextOf(std::string_view name) const;
+  void ShowRunEnd(const WindowRun::End& end);
+  CheckState State(ControlId id) const;
+  void SetState(ControlId id, CheckState state);
+  void Toggle(ControlId id);
+  std::wstring TextOf(ControlId id) const;
 
   WindowServices services_;
   RunFeedback::Clock clock_;
   HWND window_ = nullptr;
+  int dpi_ = 96;
   HFONT font_ = nullptr;
-  HIMAGELIST rowIcons_ = nullptr;
-  // In the order of Controls().
-  std::vector<HWND> controls_;
+  std::array<HWND, kControlCount> controls_{};
+  std::unique_ptr<ReportList> list_;
   HWND focus_ = nullptr;
   bool loaded_ = false;
 
-  std::vector<Row> rows_;
-  std::size_t rowsShown_ = 0;
-
   // While a run lasts.
-  std::optional<RunFeedback> feedback_;
-  std::unique_ptr<ProgressWindow> progress_;
-  std::size_t failedFiles_ = 0;
-  bool closeWhenRunEnds_ = false;
+  std::optional<WindowRun> run_;
+  std::unique_ptr<RunSession> session_;
 };
 
 }  // namespace zorvint

@@ -6,6 +6,8 @@
 #include <climits>
 
 #include "ui/form/messages.h"
+#include "ui/form/window_rules.h"
+#include "ui/win32/designed_font.h"
 #include "ui/win32/wide_text.h"
 
 namespace zorvint {
@@ -31,10 +33,13 @@ void RegisterOnce(WNDPROC procedure) {
   RegisterClassExW(&windowClass);
 }
 
-HWND Child(const wchar_t* className, const std::wstring& text, DWORD style, const RECT& place, HWND parent, int id,
-           HFONT font) {
+HWND Child(const wchar_t* className, const std::wstring& text, DWORD style, const RECT& designed, HWND parent,
+           int id, HFONT font) {
+  const int dpi = WindowDpi(parent);
+  const Rect place = Scaled(Rect{designed.left, designed.top, designed.right - designed.left,
+                                 designed.bottom - designed.top}, dpi);
   HWND child = CreateWindowExW(0, className, text.c_str(), WS_CHILD | WS_VISIBLE | style, place.left, place.top,
-                               place.right - place.left, place.bottom - place.top, parent,
+                               place.width, place.height, parent,
                                reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr), nullptr);
   SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
   return child;
@@ -48,8 +53,9 @@ ProgressWindow::ProgressWindow(HWND owner, HFONT font, std::function<void()> onC
     : onCancel_(std::move(onCancel)) {
   RegisterOnce(Procedure);
   const DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU;
-  RECT outer{0, 0, kClient.cx, kClient.cy};
-  AdjustWindowRectEx(&outer, style, FALSE, WS_EX_DLGMODALFRAME);
+  const int dpi = WindowDpi(owner);
+  RECT outer{0, 0, Scaled(kClient.cx, dpi), Scaled(kClient.cy, dpi)};
+  AdjustWindowRectExForDpi(&outer, style, FALSE, WS_EX_DLGMODALFRAME, static_cast<UINT>(dpi));
   RECT ownerPlace{};
   GetWindowRect(owner, &ownerPlace);
   const int width = outer.right - outer.left, height = outer.bottom - outer.top;
