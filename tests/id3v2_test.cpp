@@ -216,8 +216,10 @@ TEST(Id3v2Tag, LayoutsAreWrittenBackAsTheyWereRead) {
       {"2.3 with an extended header", {3, 0, {picture23, Frame(3, "TIT2", title24)}, 5, extended23},
        extendedAfter},
       {"2.4 with frame flags", {4, 0, {picture24, flagged(withSync)}, 20}, {4, 0, {picture24, flagged(Utf16Text({u"Ya\uFFE0"}))}, 16}},
+      // Written back with the syncsafe sizes 2.4 asks for, which read back
+      // the same by any reader.
       {"2.4 with plain sizes", {4, 0, {Id3v2FrameBytes(4, {"APIC", bigPicture, 0, 0, true}), Id3v2FrameBytes(4, {"TIT2", title24, 0, 0, true})}, 0},
-       {4, 0, {Id3v2FrameBytes(4, {"APIC", bigPicture, 0, 0, true}), Id3v2FrameBytes(4, {"TIT2", romanized24, 0, 0, true})}, 0}},
+       {4, 0, {Frame(4, "APIC", bigPicture), Frame(4, "TIT2", romanized24)}, 0}},
       {"2.4 with an extended header and a footer", {4, 0, {picture24, Frame(4, "TIT2", title24)}, 0, extended24, false, true},
        {4, 0, {picture24, Frame(4, "TIT2", romanized24)}, 0, extended24, false, true}},
   };

@@ -130,11 +130,15 @@ std::string ShownId(ByteSpan bytes) {
 }
 
 // Frames one after the other up to the padding (a byte 0) or the body's end.
-Problem WalkFrames(const Layout& layout, bool plainSizes, std::vector<FrameSpan>& frames) {
+// clean tells whether the walk ended at the body's end or at padding that is
+// zero throughout, as a walk over the frames' true sizes does.
+Problem WalkFrames(const Layout& layout, bool plainSizes, std::vector<FrameSpan>& frames, bool& clean) {
   frames.clear();
   const ByteSpan body = layout.body;
   const std::size_t idWidth = layout.IdWidth(), headerSize = layout.FrameHeaderSize();
-  for (std::size_t at = layout.framesStart; at < body.size() && body[at] != 0;) {
+  std::size_t at = layout.framesStart;
+  clean = false;
+  for (; at < body.size() && body[at] != 0;) {
     const ByteSpan rest = body.subspan(at);
     const std::string id = ShownId(rest.first(std::min(idWidth, rest.size())));
     if (rest.size() < headerSize) return {Id3v2Problem::FramePastTag, id};
@@ -148,6 +152,8 @@ Problem WalkFrames(const Layout& layout, bool plainSizes, std::vector<FrameSpan>
     frames.push_back({at, headerSize + static_cast<std::size_t>(size), id});
     at += headerSize + static_cast<std::size_t>(size);
   }
+  clean = std::all_of(body.begin() + static_cast<std::ptrdiff_t>(std::min(at, body.size())), body.end(),
+                      [](std::uint8_t byte) { return byte == 0; });
   return {};
 }
 
@@ -171,14 +177,18 @@ Problem ReadExtendedHeader(Layout& layout) {
 }
 
 // Many 2.4 tags carry 2.3's plain frame sizes. Syncsafe sizes are taken
-// unless they lead off the frames and plain ones do not, or plain ones find
-// more frames.
+// when they lead cleanly through the frames; else plain ones when they do;
+// else syncsafe ones unless they lead off the frames and plain ones do not,
+// or plain ones find more frames. A tag read with plain sizes is written
+// with syncsafe ones, so that it reads back the same.
 Problem ReadFrames(Layout& layout) {
-  const Problem syncsafe = WalkFrames(layout, false, layout.frames);
-  if (layout.header.major != 4) return syncsafe;
+  bool syncsafeClean = false;
+  const Problem syncsafe = WalkFrames(layout, false, layout.frames, syncsafeClean);
+  if (layout.header.major != 4 || (!syncsafe && syncsafeClean)) return syncsafe;
   std::vector<FrameSpan> plain;
-  const Problem plainProblem = WalkFrames(layout, true, plain);
-  if (plainProblem || (!syncsafe && plain.size() <= layout.frames.size())) return syncsafe;
+  bool plainClean = false;
+  const Problem plainProblem = WalkFrames(layout, true, plain, plainClean);
+  if (plainProblem || (!syncsafe && !plainClean && plain.size() <= layout.frames.size())) return syncsafe;
   layout.plainSizes = true;
   layout.frames = std::move(plain);
   return {};
@@ -253,7 +263,7 @@ FrameOutcome RecodeFrame(const Layout& layout, const FrameSpan& frame, TextRules
 
   const Bytes written = unsynchronised ? Unsynchronise(recoded) : recoded;
   const std::size_t size = prefix + written.size();
-  const bool syncsafeSize = layout.header.major == 4 && !layout.plainSizes;
+  const bool syncsafeSize = layout.header.major == 4;
   if ((layout.header.major == 2 && size > kLargest22FrameSize) || (syncsafeSize && size > kLargestSyncsafe) ||
       size > 0xFFFFFFFFu)
     return {false, {Id3v2Problem::TooLarge, frame.id}};
@@ -271,6 +281,19 @@ FrameOutcome RecodeFrame(const Layout& layout, const FrameSpan& frame, TextRules
     PutSyncsafe(static_cast<std::uint32_t>(recoded.size()), out.data() + headerSize + ((format & kGrouped24) ? 1 : 0));
   out.insert(out.end(), written.begin(), written.end());
   return {true, {}};
+}
+
+// A frame that romanizing left as it is, byte for byte but for a plain
+// size, which becomes syncsafe as in the frames around it.
+Problem AppendStoredFrame(const Layout& layout, const FrameSpan& frame, Bytes& frames) {
+  const auto stored = layout.body.begin() + static_cast<std::ptrdiff_t>(frame.start);
+  const std::size_t at = frames.size();
+  frames.insert(frames.end(), stored, stored + static_cast<std::ptrdiff_t>(frame.size));
+  if (!layout.plainSizes) return {};
+  const std::size_t size = frame.size - layout.FrameHeaderSize();
+  if (size > kLargestSyncsafe) return {Id3v2Problem::TooLarge, frame.id};
+  PutSyncsafe(static_cast<std::uint32_t>(size), frames.data() + at + layout.IdWidth());
+  return {};
 }
 
 bool IsWholeTagProblem(Id3v2Problem kind) {
@@ -374,9 +397,9 @@ Id3v2Result RecodeId3v2(std::span<const std::uint8_t> tag, std::vector<std::uint
     if (outcome.changed) {
       changed = true;
       frames.insert(frames.end(), recoded.begin(), recoded.end());
-    } else {
-      const auto stored = layout.body.begin() + static_cast<std::ptrdiff_t>(frame.start);
-      frames.insert(frames.end(), stored, stored + static_cast<std::ptrdiff_t>(frame.size));
+    } else if (const Problem problem = AppendStoredFrame(layout, frame, frames)) {
+      if (!first) first = problem;
+      break;
     }
   }
   if (changed && !(first && IsWholeTagProblem(first.kind))) {
