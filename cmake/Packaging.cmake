@@ -25,6 +25,12 @@ if(NOT WIN32)
   set(CPACK_DEBIAN_PACKAGE_SECTION sound)
   set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+  # dpkg-shlibdeps adds the libraries. The window is laid out in pixels for
+  # Liberation Sans, and Qt's own dialogs are Russian only with Qt's
+  # translations: neither is a library it links.
+  if(TARGET ui_qt)
+    set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation2, qt6-translations-l10n")
+  endif()
   set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 
   # What Debian asks of every package: the copyright and, compressed, the
@@ -37,6 +43,19 @@ if(NOT WIN32)
                      DEPENDS ${CMAKE_SOURCE_DIR}/packaging/debian/changelog VERBATIM)
   add_custom_target(debian_changelog ALL DEPENDS ${changelog})
   install(FILES packaging/debian/copyright ${changelog} DESTINATION ${doc})
+
+  # strip keeps the compiler's .comment section, which Debian's dh_strip
+  # removes; these rules run after the programs' own, stripping included.
+  if(CMAKE_OBJCOPY)
+    install(CODE "
+      foreach(program zorvint zorvint-cli)
+        set(file \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/\${program}\")
+        if(EXISTS \"\${file}\")
+          execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment \"\${file}\"
+                          COMMAND_ERROR_IS_FATAL ANY)
+        endif()
+      endforeach()")
+  endif()
 endif()
 
 # The Windows installer and the portable zip, both from the install tree, so
@@ -62,6 +81,23 @@ if(WIN32)
   # A 64-bit installer, as the programs are: it writes the registry's 64-bit
   # view, and it runs where Wine has no 32-bit part.
   set(CPACK_NSIS_DEFINES "Target amd64-unicode")
+
+  # The licence in Russian and English on the installer's licence page. NSIS
+  # reads a text file without a byte order mark in the build machine's code
+  # page and wants DOS line ends: the template begins with the mark.
+  set(licence_template ${PROJECT_SOURCE_DIR}/packaging/windows/licence-page.txt.in)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/LICENSE ${licence_template})
+  file(READ ${PROJECT_SOURCE_DIR}/LICENSE ZORVINT_LICENCE_TEXT)
+  file(READ ${licence_template} licence_page_text)
+  string(CONFIGURE "${licence_page_text}" licence_page_text @ONLY)
+  string(REPLACE "\n" "\r\n" licence_page_text "${licence_page_text}")
+  set(licence_page ${CMAKE_BINARY_DIR}/packaging/licence-page.txt)
+  file(WRITE ${licence_page} "${licence_page_text}")
+  set(CPACK_RESOURCE_FILE_LICENSE ${licence_page})
+  # The licence and the notices of what the static programs contain, beside
+  # the programs' folder, so in the installer and the zip alike.
+  install(FILES LICENSE DESTINATION . RENAME LICENSE.txt)
+  install(FILES packaging/THIRD-PARTY-NOTICES.txt DESTINATION .)
 
   # One file name per generator: CPack names both after CPACK_PACKAGE_FILE_NAME.
   configure_file(${CMAKE_CURRENT_LIST_DIR}/WindowsPackageNames.cmake.in

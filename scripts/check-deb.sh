@@ -18,7 +18,9 @@ status=0
 contents=$(dpkg-deb --contents "$deb" | awk '{ print $6 }')
 for wanted in ./usr/bin/zorvint ./usr/bin/zorvint-cli ./usr/share/applications/zorvint.desktop \
               ./usr/share/icons/hicolor/48x48/apps/zorvint.png ./usr/share/icons/hicolor/scalable/apps/zorvint.svg \
-              ./usr/share/man/man1/zorvint-cli.1.gz ./usr/share/doc/zorvint/copyright \
+              ./usr/share/man/man1/zorvint-cli.1.gz ./usr/share/man/man1/zorvint.1.gz \
+              ./usr/share/man/ru/man1/zorvint-cli.1.gz ./usr/share/man/ru/man1/zorvint.1.gz \
+              ./usr/share/doc/zorvint/copyright \
               ./usr/share/doc/zorvint/changelog.gz; do
   if ! grep -qxF "$wanted" <<<"$contents"; then
     echo "The package lacks $wanted" >&2
@@ -26,12 +28,22 @@ for wanted in ./usr/bin/zorvint ./usr/bin/zorvint-cli ./usr/share/applications/z
   fi
 done
 
+# The copyright file carries the licence and CLI11's, which zorvint-cli contains.
+copyright=$(dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/doc/zorvint/copyright)
+for notice in "License: Expat" "Copyright: 2026 The Zorvint developers" "Permission is hereby granted" \
+              "University of Cincinnati" "License: BSD-3-clause"; do
+  if ! grep -qF "$notice" <<<"$copyright"; then
+    echo "The package's copyright file lacks \"$notice\"" >&2
+    status=1
+  fi
+done
+
 # dpkg-shlibdeps found the libraries the two programs need.
 depends=$(dpkg-deb --field "$deb" Depends)
 echo "Depends: $depends"
-for library in libc6 libstdc++6 libqt6widgets6; do
-  if ! grep -q "$library" <<<"$depends"; then
-    echo "Depends names no $library" >&2
+for package in libc6 libstdc++6 libqt6widgets6 fonts-liberation2 qt6-translations-l10n; do
+  if ! grep -q "$package" <<<"$depends"; then
+    echo "Depends names no $package" >&2
     status=1
   fi
 done
@@ -43,6 +55,24 @@ if [ "$version" != "zorvint-cli $(dpkg-deb --field "$deb" Version)" ]; then
   status=1
 fi
 
-# Warnings are shown but only errors fail; lintian as root says so first.
-lintian --fail-on error --tag-display-limit 0 "$deb" 2>&1 | grep -v "running with root privileges" || status=${PIPESTATUS[0]}
+# Every manual page reads without a warning from man itself.
+for page in $(find "$out/root/usr/share/man" -name '*.gz'); do
+  if warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null) && [ -n "$warnings" ]; then
+    echo "$page: $warnings" >&2
+    status=1
+  fi
+done
+
+# lintian at its most pedantic, every tag shown; any tag but those README
+# explains (packaging/debian/lintian-accepted) fails. As root it says so first.
+lintian -EviIL +pedantic --tag-display-limit 0 "$deb" 2>&1 | grep -v "running with root privileges" \
+  >"$out/lintian.log" || true
+cat "$out/lintian.log"
+accepted=$(grep -v '^#' "$(dirname "$0")/../packaging/debian/lintian-accepted" | awk 'NF { print $1 }')
+for tag in $(grep -E '^[EWIPX]: ' "$out/lintian.log" | awk '{ print $3 }' | sort -u); do
+  if ! grep -qxF "$tag" <<<"$accepted"; then
+    echo "lintian: $tag is neither fixed nor explained in README" >&2
+    status=1
+  fi
+done
 exit $status

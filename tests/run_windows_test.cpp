@@ -180,6 +180,50 @@ TEST_F(WindowsRunTest, ACopyReplacesAnEarlierFileOfItsName) {
   }
 }
 
+// In place nothing is written through a symbolic link; a copy reads
+// through it. Making one takes developer mode or a privilege (and a Wine
+// that knows reparse points), so without it the case is skipped.
+TEST_F(WindowsRunTest, InPlaceNothingIsWrittenThroughASymbolicLink) {
+  TempFolder elsewhere;
+  const Bytes target = Concat(AudioBytes(10), TagBlock("\xC0"));
+  WriteFile(elsewhere / L"target.mp3", target);
+  const fs::path link = source / L"link.mp3";
+  if (!::CreateSymbolicLinkW(link.c_str(), (elsewhere / L"target.mp3").c_str(),
+                             SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE))
+    GTEST_SKIP() << "no symbolic link can be made here: " << ::GetLastError();
+  if ((::GetFileAttributesW(link.c_str()) & FILE_ATTRIBUTE_REPARSE_POINT) == 0)
+    GTEST_SKIP() << "the link made is no reparse point here";
+
+  Run({source.path(), {}, false, true});
+  EXPECT_EQ(ReadFile(elsewhere / L"target.mp3"), target);
+  // Wine 8 makes such a link yet opens it neither way, so it is not listed.
+  if (sink.progress.empty()) GTEST_SKIP() << "the link made here cannot be opened, so it is not listed";
+  ASSERT_EQ(sink.fileFailures.size(), 1u);
+  EXPECT_EQ(sink.fileFailures[0].kind, FileFailureKind::IsLink);
+  EXPECT_EQ(ReadFile(elsewhere / L"target.mp3"), target);
+
+  sink = {};
+  Run({source.path(), output.path(), true, true});
+  EXPECT_TRUE(sink.fileFailures.empty());
+  EXPECT_EQ(ReadFile(output / L"link.mp3"), Concat(AudioBytes(10), TagBlock("A")));
+  EXPECT_EQ(ReadFile(elsewhere / L"target.mp3"), target);
+}
+
+// A second name of a source file in the output folder is an entry that the
+// copy replaces; the source keeps its bytes.
+TEST_F(WindowsRunTest, AHardLinkInTheOutputFolderToASourceIsReplaced) {
+  const Bytes before = Concat(AudioBytes(10), TagBlock("\xC0"));
+  WriteFile(source / L"Gamma.mp3", before);
+  ASSERT_TRUE(::CreateHardLinkW((output / L"Gamma.mp3").c_str(), (source / L"Gamma.mp3").c_str(), nullptr))
+      << ::GetLastError();
+
+  Run({source.path(), output.path(), true, true});
+
+  EXPECT_TRUE(sink.fileFailures.empty());
+  EXPECT_EQ(ReadFile(source / L"Gamma.mp3"), before);
+  EXPECT_EQ(ReadFile(output / L"Gamma.mp3"), Concat(AudioBytes(10), TagBlock("A")));
+}
+
 TEST_F(WindowsRunTest, NamesDifferingOnlyInCaseAreOneFile) {
   WriteFile(source / L"Жара.mp3", Concat(AudioBytes(10), TagBlock("zhara")));
   WriteFile(source / L"GARA.mp3", Concat(AudioBytes(10), TagBlock("gara")));

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <string>
 #include <vector>
 
 #include "tag/tag_block.h"
@@ -189,6 +192,101 @@ std::vector<TagBytes> BlocksForTheByteRule() {
     blocks.push_back(block);
   }
   return blocks;
+}
+
+// A block's text read in an 8-bit encoding, and written back in it: every
+// byte of the three code pages has a character of its own.
+TagRecord DecodeTagAs(const TagBytes& block, TagEncoding encoding) {
+  TagRecord tag = DecodeTag(block);
+  for (Text* field : {&tag.Title, &tag.Artist, &tag.Album, &tag.Year, &tag.Comment})
+    for (char32_t& c : *field) c = DecodeByte(encoding, EncodeCp1251(c));
+  return tag;
+}
+
+TagBytes EncodeTagAs(TagRecord tag, TagEncoding encoding) {
+  for (Text* field : {&tag.Title, &tag.Artist, &tag.Album, &tag.Year, &tag.Comment})
+    for (char32_t& c : *field) c = DecodeCp1251(EncodeByte(encoding, c));
+  return EncodeTag(tag);
+}
+
+TEST(RecodeTagBlock, AgreesWithTheCharacterRuleInEveryCodePageByEitherTable) {
+  for (const TagEncoding encoding : {TagEncoding::Cp1251, TagEncoding::Koi8r, TagEncoding::Cp866}) {
+    for (const Scheme scheme : {Scheme::Zorvint, Scheme::Icao}) {
+      SCOPED_TRACE(std::string(EncodingName(encoding)) + " " + std::string(SchemeName(scheme)));
+      for (const TagBytes& block : BlocksForTheByteRule()) {
+        TagRecord tag = DecodeTagAs(block, encoding);
+        const TagFields textCut = RecodeTag(tag, scheme);
+        TagBytes bytes = block;
+        const TagFields byteCut = RecodeTagBlock(bytes, {scheme, encoding});
+        ASSERT_EQ(bytes, EncodeTagAs(tag, encoding)) << "block: " << std::string(block.begin(), block.end());
+        ASSERT_EQ(byteCut, textCut) << "block: " << std::string(block.begin(), block.end());
+      }
+    }
+  }
+}
+
+// UTF-8 fields: the letters replaced, other characters kept whole, never a
+// character cut in two, neither by the width nor as the tagger left it.
+TEST(RecodeTagBlock, Utf8Fields) {
+  const std::string shch9 = Repeat("\xD0\xA9", 9);  // ЩЩЩЩЩЩЩЩЩ
+  const std::string dash = "\xE2\x80\x94";        // —
+  struct Case {
+    const char* name;
+    std::string title;
+    Scheme scheme;
+    std::string recoded;
+    bool cut;
+  };
+  const Case kCases[] = {
+      {"letters replaced, a dash kept", "\xD0\xA9\xD1\x83\xD0\xBA\xD0\xB0 " + dash + " 1", Scheme::Zorvint,
+       Field("Sh'uka " + dash + " 1", 28) + "  ", false},
+      {"a dash that would be cut is left out whole", shch9 + "ab" + dash, Scheme::Zorvint,
+       Repeat("Sh'", 9) + "ab ", true},
+      {"a character the tagger cut at the width is left out",
+       Repeat("\xD0\x96", 14) + "a\xD0", Scheme::Zorvint, Repeat("G", 14) + "a" + std::string(15, ' '), true},
+      {"shorter by the passports' soft sign, filled up with spaces", "\xD0\x9C\xD0\xB0\xD1\x82\xD1\x8C",
+       Scheme::Icao, Field("Mat", 25) + std::string(5, ' '), false},
+      {"the passports' capitals", "\xD0\xAE\xD0\x9B\xD0\xAF", Scheme::Icao, Field("IULIA", 29) + " ",
+       false},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    TagBytes block = BlockOf(Block(c.title.substr(0, 30), "", "", "", "", 0));
+    const TagFields cut = RecodeTagBlock(block, {c.scheme, TagEncoding::Utf8});
+    EXPECT_EQ(std::string(block.begin() + 3, block.begin() + 33), c.recoded);
+    EXPECT_EQ(cut.Has(TagField::Title), c.cut);
+    TagBytes again = block;
+    RecodeTagBlock(again, {c.scheme, TagEncoding::Utf8});
+    EXPECT_EQ(again, block) << "a second run changes it again";
+  }
+}
+
+// --encoding auto over titles in every encoding, made by Python's codecs
+// (tests/data/make_encoding_corpus.py). UTF-8 and ASCII are told by their
+// bytes and never missed; the 8-bit code pages by RussianTextScore, whose
+// misses (tag words in one case made of rare letters) README lists.
+TEST(DetectTagEncoding, OnACorpusInEveryEncoding) {
+  std::ifstream corpus(ZORVINT_TEST_DATA "/encoding_corpus.tsv", std::ios::binary);
+  ASSERT_TRUE(corpus) << ZORVINT_TEST_DATA "/encoding_corpus.tsv";
+  std::size_t fields = 0, misses = 0;
+  for (std::string line; std::getline(corpus, line);) {
+    const std::size_t tab = line.find('\t'), secondTab = line.find('\t', tab + 1);
+    const std::string expected = line.substr(0, tab);
+    const std::string hex = line.substr(tab + 1, secondTab - tab - 1);
+    std::string title;
+    for (std::size_t i = 0; i + 1 < hex.size(); i += 2) title.push_back(static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16)));
+    const TagEncoding found = DetectTagEncoding(BlockOf(Block(title, "", "", "", "", 0)));
+    const bool ascii = std::all_of(title.begin(), title.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    const std::string_view got = EncodingName(found);
+    ++fields;
+    if (got == (ascii ? "ascii" : expected)) continue;
+    ++misses;
+    std::printf("miss: %s read as %s: %s\n", expected.c_str(), std::string(got).c_str(), line.substr(secondTab + 1).c_str());
+    EXPECT_NE(expected, "utf-8") << line;
+  }
+  std::printf("%zu of %zu fields missed (%.1f%%)\n", misses, fields, 100.0 * static_cast<double>(misses) / static_cast<double>(fields));
+  EXPECT_GT(fields, 1500u);
+  EXPECT_LE(misses, 34u);
 }
 
 TEST(RecodeTagBlock, AgreesWithTheCharacterRuleOnEveryKindOfBlock) {

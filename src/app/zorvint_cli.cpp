@@ -6,7 +6,6 @@
 #define NOMINMAX
 #endif
 #include <windows.h>
-#include <io.h>
 #include <shellapi.h>
 #else
 #include <unistd.h>
@@ -20,7 +19,11 @@
 #include <vector>
 
 #include "cli/cli_program.h"
+#ifdef _WIN32
+#include "cli/windows_console.h"
+#else
 #include "cli/descriptor_output.h"
+#endif
 
 namespace {
 
@@ -44,14 +47,6 @@ void CatchStopSignals() {
 #endif
 }
 
-bool IsTerminal(std::FILE* stream) {
-#ifdef _WIN32
-  return ::_isatty(::_fileno(stream)) != 0;
-#else
-  return ::isatty(::fileno(stream)) != 0;
-#endif
-}
-
 #ifdef _WIN32
 // The arguments as typed, not as the 8-bit code page can hold them.
 std::vector<std::string> Arguments(int, char**) {
@@ -70,40 +65,31 @@ std::vector<std::string> Arguments(int, char**) {
   return arguments;
 }
 
-// The console shows the program's UTF-8 as it is, and afterwards the code
-// page it had before.
-class Utf8Console {
- public:
-  Utf8Console() : previous_(::GetConsoleOutputCP()) { ::SetConsoleOutputCP(CP_UTF8); }
-  ~Utf8Console() { ::SetConsoleOutputCP(previous_); }
-  Utf8Console(const Utf8Console&) = delete;
-  Utf8Console& operator=(const Utf8Console&) = delete;
-
- private:
-  UINT previous_;
-};
 #else
 std::vector<std::string> Arguments(int argc, char** argv) { return {argv, argv + argc}; }
+
+bool IsTerminal(std::FILE* stream) { return ::isatty(::fileno(stream)) != 0; }
 #endif
 
 }  // namespace
 
 int main(int argc, char* argv[]) {
-#ifdef _WIN32
-  const Utf8Console utf8Console;
-#endif
   CatchStopSignals();
+  const auto stopRequested = [] { return stopSignal.load() != 0; };
+  const auto signal = [] { return stopSignal.load(); };
 #ifdef _WIN32
-  std::ostream& out = std::cout;
-  const auto outError = [] { return std::make_error_code(std::errc::io_error); };
+  zorvint::WindowsStandardStream out(::GetStdHandle(STD_OUTPUT_HANDLE), std::cout);
+  zorvint::WindowsStandardStream err(::GetStdHandle(STD_ERROR_HANDLE), std::cerr);
+  // _isatty also says yes for the NUL device; a console is what counts.
+  zorvint::Console console{out.stream(), err.stream(), out.isConsole(), err.isConsole(), stopRequested, signal,
+                           [&] { return out.error(); }};
 #else
   // Written by the program itself, so that a failed write tells its reason.
-  zorvint::DescriptorOutput outBuffer(STDOUT_FILENO);
+  zorvint::DescriptorOutput outBuffer(STDOUT_FILENO, IsTerminal(stdout));
   std::ostream out(&outBuffer);
-  const auto outError = [&] { return outBuffer.error(); };
+  zorvint::Console console{out, std::cerr, IsTerminal(stdout), IsTerminal(stderr), stopRequested, signal,
+                           [&] { return outBuffer.error(); }};
 #endif
-  zorvint::Console console{out, std::cerr, IsTerminal(stdout), IsTerminal(stderr),
-                           [] { return stopSignal.load() != 0; }, [] { return stopSignal.load(); }, outError};
   const auto fileSystem = zorvint::MakeNativeFileSystem();
   return zorvint::RunCommandLine(Arguments(argc, argv), console, *fileSystem);
 }

@@ -66,8 +66,8 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments, co
   app.add_flag("-r,--recursive", options.recursive, RecursiveOptionText());
   app.add_flag("-n,--dry-run", options.dryRun, DryRunOptionText());
   app.add_flag("-u,--update", options.update, UpdateOptionText());
-  app.add_option("--encoding", encoding, EncodingOptionText())->type_name("КОДИРОВКА");
-  app.add_option("--scheme", scheme, SchemeOptionText())->type_name("ТАБЛИЦА");
+  app.add_option("--encoding", encoding, EncodingOptionText())->type_name("ENCODING");
+  app.add_option("--scheme", scheme, SchemeOptionText())->type_name("TABLE");
   app.add_flag("-j,--json", options.json, JsonOptionText());
   app.add_flag("-q,--quiet", options.quiet, QuietOptionText());
   app.add_flag("-v,--verbose", options.verbose, VerboseOptionText());

@@ -7,6 +7,7 @@
 #endif
 
 #include <cerrno>
+#include <string>
 
 namespace zorvint {
 namespace {
@@ -21,7 +22,8 @@ long WriteSome(int descriptor, const char* bytes, std::size_t count) {
 
 }  // namespace
 
-DescriptorOutput::DescriptorOutput(int descriptor) : descriptor_(descriptor) {
+DescriptorOutput::DescriptorOutput(int descriptor, bool lineByLine)
+    : descriptor_(descriptor), lineByLine_(lineByLine) {
   setp(buffer_.data(), buffer_.data() + buffer_.size());
 }
 
@@ -36,6 +38,14 @@ DescriptorOutput::int_type DescriptorOutput::overflow(int_type character) {
 }
 
 int DescriptorOutput::sync() { return Drain() ? 0 : -1; }
+
+std::streamsize DescriptorOutput::xsputn(const char* text, std::streamsize count) {
+  const std::streamsize put = std::streambuf::xsputn(text, count);
+  if (put == count && lineByLine_ && std::char_traits<char>::find(text, static_cast<std::size_t>(count), '\n') &&
+      !Drain())
+    return 0;
+  return put;
+}
 
 bool DescriptorOutput::Drain() {
   if (error_) return false;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <ios>
 #include <streambuf>
 #include <system_error>
 
@@ -9,10 +10,11 @@ namespace zorvint {
 // An output stream's buffer that writes straight to a file descriptor, so
 // that a write that fails is known with the system's reason (a full disk, a
 // reader that has gone away), which the stream's state alone cannot tell.
-// After a failure every later write fails too.
+// After a failure every later write fails too. For a terminal it writes
+// each line as it ends, so that a person sees the rows as they come.
 class DescriptorOutput final : public std::streambuf {
  public:
-  explicit DescriptorOutput(int descriptor);
+  DescriptorOutput(int descriptor, bool lineByLine);
   ~DescriptorOutput() override;
   DescriptorOutput(const DescriptorOutput&) = delete;
   DescriptorOutput& operator=(const DescriptorOutput&) = delete;
@@ -23,11 +25,13 @@ class DescriptorOutput final : public std::streambuf {
  protected:
   int_type overflow(int_type character) override;
   int sync() override;
+  std::streamsize xsputn(const char* text, std::streamsize count) override;
 
  private:
   bool Drain();
 
   int descriptor_;
+  bool lineByLine_;
   std::error_code error_;
   std::array<char, 1 << 16> buffer_{};
 };

@@ -84,7 +84,7 @@ std::optional<FileFailure> Id3v2Step::Recode(OpenFile& file, const NativeString*
     wroteAnything_ = wrote;
     return failure;
   }
-  Id3v2Result result = RecodeId3v2(read_.bytes, replacement_);
+  Id3v2Result result = RecodeId3v2(read_.bytes, replacement_, rules_);
   std::error_code error;
   if (result.status != Id3v2Status::Kept && RunsIntoId3v1(file, length, read_.bytes.size(), error)) {
     result = {result.major, result.revision, Id3v2Status::Kept, Id3v2Problem::TagIntoId3v1, {}, {}};

@@ -17,7 +17,8 @@ namespace zorvint {
 
 class Id3v2Step {
  public:
-  explicit Id3v2Step(FileSystem& fileSystem) : fileSystem_(fileSystem) {}
+  // rules: the table, and how text in encoding 0 is read.
+  Id3v2Step(FileSystem& fileSystem, TextRules rules) : fileSystem_(fileSystem), rules_(rules) {}
 
   // The ID3v1 part of the step on the file given, which is the work file or
   // a copy of it; texts are the ID3v2 tag's, for a tag to be built from.
@@ -48,6 +49,7 @@ class Id3v2Step {
                                                 ListRow& row, const Id3v1Step& id3v1);
 
   FileSystem& fileSystem_;
+  TextRules rules_;
   Id3v2Read read_;
   std::vector<std::uint8_t> replacement_;
   std::vector<std::uint8_t> buffer_;

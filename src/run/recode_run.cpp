@@ -31,11 +31,16 @@ StepFailure Failed(FileFailureKind kind, std::error_code error, std::error_code 
   return FileFailure{kind, {}, error, undoError};
 }
 
-void AssignUpToFirstZero(Text& to, const TagBytes& block, id3v1::Field field) {
+void AssignUpToFirstZero(Text& to, const TagBytes& block, id3v1::Field field, TagEncoding encoding) {
   const auto first = block.begin() + static_cast<std::ptrdiff_t>(field.offset);
   const auto end = std::find(first, first + static_cast<std::ptrdiff_t>(field.width), std::uint8_t{0});
+  if (encoding == TagEncoding::Utf8) {
+    to = DecodeTagText(encoding, std::string_view(reinterpret_cast<const char*>(&*first),
+                                                  static_cast<std::size_t>(end - first)));
+    return;
+  }
   to.resize(static_cast<std::size_t>(end - first));
-  std::transform(first, end, to.begin(), [](std::uint8_t byte) { return DecodeCp1251(byte); });
+  std::transform(first, end, to.begin(), [encoding](std::uint8_t byte) { return DecodeByte(encoding, byte); });
 }
 
 void AssignUpToFirstZero(Text& to, const Text& field) { to.assign(field, 0, field.find(U'\0')); }
@@ -46,10 +51,33 @@ void FillRow(ListRow& row, const TagRecord& tag) {
   AssignUpToFirstZero(row.Album, tag.Album);
 }
 
-void FillRow(ListRow& row, const TagBytes& block) {
-  AssignUpToFirstZero(row.Title, block, id3v1::kTitle);
-  AssignUpToFirstZero(row.Artist, block, id3v1::kArtist);
-  AssignUpToFirstZero(row.Album, block, id3v1::kAlbum);
+void FillRow(ListRow& row, const TagBytes& block, TagEncoding encoding) {
+  AssignUpToFirstZero(row.Title, block, id3v1::kTitle, encoding);
+  AssignUpToFirstZero(row.Artist, block, id3v1::kArtist, encoding);
+  AssignUpToFirstZero(row.Album, block, id3v1::kAlbum, encoding);
+}
+
+// The tag rule on a block as read, in the encoding chosen or, for Auto, the
+// one its bytes look like; the row shows the result read the same way.
+void RecodeBlock(TagBytes& block, TextRules rules, ListRow& row) {
+  const TagEncoding reading = rules.encoding == TagEncoding::Auto ? DetectTagEncoding(block) : rules.encoding;
+  row.Encoding = EncodingOfText(block, reading);
+  row.Cut = RecodeTagBlock(block, {rules.scheme, reading});
+  FillRow(row, block, reading);
+}
+
+// A tag from the ID3v2 tag's texts (romanized already) when it has them,
+// else from the file's name, in Windows-1251 as the window writes it. The
+// row shows the built tag's characters, also those that the block can only
+// hold as '?'.
+TagBytes BuiltTag(const Text& sourceName, const Id3v2Texts* id3v2, Scheme scheme, ListRow& row) {
+  const TagRecord built = id3v2 && CanBuildTagFrom(*id3v2) ? TagFromId3v2(*id3v2, row.Cut)
+                                                           : TagFromFileName(sourceName, row.Cut, scheme);
+  row.Outcome = TagOutcome::Built;
+  FillRow(row, built);
+  const TagBytes block = EncodeTag(built);
+  row.Encoding = EncodingOfText(block, TagEncoding::Cp1251);
+  return block;
 }
 
 // The listing keeps only ordinary files, so a name that now leads nowhere, to
@@ -81,8 +109,8 @@ StepFailure ReadFailed(std::error_code error) {
 // bytes back, an appended one is cut off again. wrote tells whether a write
 // was tried at all. A tag built for a file without one comes from the
 // ID3v2 tag's texts when they have a title or an artist.
-StepFailure RecodeWorkFile(OpenFile& file, const Text& sourceName, bool tagsFromNames, const Id3v2Texts* id3v2,
-                           ListRow& row, bool& wrote) {
+StepFailure RecodeWorkFile(OpenFile& file, const Text& sourceName, bool tagsFromNames, TextRules rules,
+                           const Id3v2Texts* id3v2, ListRow& row, bool& wrote) {
   wrote = false;
   TagBytes block;
   const std::int64_t length = file.LengthWhenOpened();
@@ -91,9 +119,7 @@ StepFailure RecodeWorkFile(OpenFile& file, const Text& sourceName, bool tagsFrom
     if (auto error = ReadTag(file, position, block)) return ReadFailed(error);
     if (HasTagMarker(block)) {
       const TagBytes asRead = block;
-      row.Encoding = EncodingOfText(block, TagEncoding::Cp1251);
-      row.Cut = RecodeTagBlock(block);
-      FillRow(row, block);
+      RecodeBlock(block, rules, row);
       // An unchanged block is not written, so a second run changes nothing,
       // not even a modification time.
       if (block == asRead) {
@@ -108,15 +134,8 @@ StepFailure RecodeWorkFile(OpenFile& file, const Text& sourceName, bool tagsFrom
       return std::nullopt;
     }
   }
-  const bool fromId3v2 = id3v2 && CanBuildTagFrom(*id3v2);
-  if (!fromId3v2 && !tagsFromNames) return std::nullopt;
-  // The row shows the built tag's characters, also those that the block can
-  // only hold as '?'.
-  const TagRecord built = fromId3v2 ? TagFromId3v2(*id3v2, row.Cut) : TagFromFileName(sourceName, row.Cut);
-  row.Outcome = TagOutcome::Built;
-  FillRow(row, built);
-  block = EncodeTag(built);
-  row.Encoding = EncodingOfText(block, TagEncoding::Cp1251);
+  if (!(id3v2 && CanBuildTagFrom(*id3v2)) && !tagsFromNames) return std::nullopt;
+  block = BuiltTag(sourceName, id3v2, rules.scheme, row);
   if (auto failure = CheckLengthKept(file, length)) return failure;
   wrote = true;
   if (auto error = WriteTag(file, length + 1, block))
@@ -128,25 +147,19 @@ StepFailure RecodeWorkFile(OpenFile& file, const Text& sourceName, bool tagsFrom
 // the length the file would have. False when the file could not be read.
 // The block is read in one step, marker and all: this runs for every file of
 // a collection that --update finds current.
-bool PreviewTag(OpenFile& file, const Text& sourceName, bool tagsFromNames, ListRow& row, std::int64_t& length) {
+bool PreviewTag(OpenFile& file, const Text& sourceName, bool tagsFromNames, TextRules rules, ListRow& row,
+                std::int64_t& length) {
   length = file.LengthWhenOpened();
   if (HasRoomForTag(length)) {
     TagBytes block;
     if (ReadTag(file, TagPosition(length), block)) return false;
-    MarkerBytes marker;
-    std::copy_n(block.begin(), marker.size(), marker.begin());
-    if (IsTagMarker(marker)) {
-      row.Encoding = EncodingOfText(block, TagEncoding::Cp1251);
-      row.Cut = RecodeTagBlock(block);
-      FillRow(row, block);
+    if (HasTagMarker(block)) {
+      RecodeBlock(block, rules, row);
       return true;
     }
   }
   if (!tagsFromNames) return true;
-  const TagRecord built = TagFromFileName(sourceName, row.Cut);
-  row.Outcome = TagOutcome::Built;
-  row.Encoding = EncodingOfText(EncodeTag(built), TagEncoding::Cp1251);
-  FillRow(row, built);
+  BuiltTag(sourceName, nullptr, rules.scheme, row);
   length += static_cast<std::int64_t>(kTagBlockSize);
   return true;
 }
@@ -165,18 +178,20 @@ StepFailure CloseChecked(OpenFile& file, StepFailure failure, bool wrote) {
   return Failed(wrote ? FileFailureKind::CloseFailed : FileFailureKind::CloseFailedNothingWritten, closeError);
 }
 
-StepFailure RecodeAndClose(OpenFile& file, const Text& sourceName, bool tagsFromNames, ListRow& row, bool& wrote) {
-  StepFailure failure = RecodeWorkFile(file, sourceName, tagsFromNames, nullptr, row, wrote);
+StepFailure RecodeAndClose(OpenFile& file, const Text& sourceName, bool tagsFromNames, TextRules rules, ListRow& row,
+                           bool& wrote) {
+  StepFailure failure = RecodeWorkFile(file, sourceName, tagsFromNames, rules, nullptr, row, wrote);
   return CloseChecked(file, std::move(failure), wrote);
 }
 
 // With the ID3v2 tag too; a tag that outgrows its room in place is written
 // into a copy in folder that takes the file's place once it is closed.
-StepFailure RecodeAndClose(OpenFile& file, const Text& sourceName, bool tagsFromNames, ListRow& row, bool& wrote,
-                           Id3v2Step& id3v2, const NativeString* inPlace, const fs::path& folder) {
+StepFailure RecodeAndClose(OpenFile& file, const Text& sourceName, bool tagsFromNames, TextRules rules, ListRow& row,
+                           bool& wrote, Id3v2Step& id3v2, const NativeString* inPlace, const fs::path& folder) {
   StepFailure failure = id3v2.Recode(file, inPlace, folder, row, wrote,
                                      [&](OpenFile& work, const Id3v2Texts* texts, bool& workWrote) {
-                                       return RecodeWorkFile(work, sourceName, tagsFromNames, texts, row, workWrote);
+                                       return RecodeWorkFile(work, sourceName, tagsFromNames, rules, texts, row,
+                                                             workWrote);
                                      });
   failure = CloseChecked(file, std::move(failure), wrote);
   id3v2.Finish(failure);
@@ -300,10 +315,10 @@ class Run {
       return Failed(IsGone(error) ? FileFailureKind::Vanished : FileFailureKind::OpenFailed, error);
     }
     bool wrote = false;
-    StepFailure failure =
-        options_.Id3v2 ? RecodeAndClose(*inPlaceFile_, sourceName, options_.TagsFromNames, row, wrote, id3v2_, &path,
-                                        options_.SourceFolder)
-                       : RecodeAndClose(*inPlaceFile_, sourceName, options_.TagsFromNames, row, wrote);
+    StepFailure failure = options_.Id3v2 ? RecodeAndClose(*inPlaceFile_, sourceName, options_.TagsFromNames,
+                                                          options_.Text, row, wrote, id3v2_, &path, options_.SourceFolder)
+                                         : RecodeAndClose(*inPlaceFile_, sourceName, options_.TagsFromNames,
+                                                          options_.Text, row, wrote);
     wroteSource_ = wroteSource_ || wrote || (options_.Id3v2 && id3v2_.wroteAnything());
     return failure;
   }
@@ -333,10 +348,9 @@ class Run {
     if (auto error = fileSystem_.CopyToTemporary(sourcePath_, options_.OutputFolder, temporary_, copy))
       return Failed(CopyFailureKind(error), error);
     bool wrote = false;
-    StepFailure failure =
-        options_.Id3v2
-            ? RecodeAndClose(*copy, text, options_.TagsFromNames, row, wrote, id3v2_, nullptr, options_.OutputFolder)
-            : RecodeAndClose(*copy, text, options_.TagsFromNames, row, wrote);
+    StepFailure failure = options_.Id3v2 ? RecodeAndClose(*copy, text, options_.TagsFromNames, options_.Text, row, wrote,
+                                                          id3v2_, nullptr, options_.OutputFolder)
+                                         : RecodeAndClose(*copy, text, options_.TagsFromNames, options_.Text, row, wrote);
     if (failure) {
       // The temporary copy is removed below, so a failed close means the copy
       // is simply not made, and what its closing left undone does not matter.
@@ -393,7 +407,7 @@ class Run {
       return Failed(IsGone(error) ? FileFailureKind::Vanished : FileFailureKind::OpenFailed, error);
     PlannedCopy planned(*source);
     bool wrote = false;
-    if (auto failure = RecodeWorkFile(planned, text, options_.TagsFromNames, nullptr, row, wrote)) return failure;
+    if (auto failure = RecodeWorkFile(planned, text, options_.TagsFromNames, options_.Text, nullptr, row, wrote)) return failure;
     bool same = false;
     if (fileSystem_.OpenForReading(targetPath_, existing) || planned.Matches(*existing, same) || !same) return kept;
     row.Outcome = TagOutcome::Unchanged;
@@ -413,7 +427,7 @@ class Run {
     if (fileSystem_.OpenForReading(sourcePath_, file)) return false;
     ListRow preview = row;
     std::int64_t expectedLength = 0;
-    const bool read = PreviewTag(*file, sourceName, options_.TagsFromNames, preview, expectedLength);
+    const bool read = PreviewTag(*file, sourceName, options_.TagsFromNames, options_.Text, preview, expectedLength);
     if (file->Close() || !read || expectedLength != copy.length) return false;
     row = std::move(preview);
     row.Outcome = TagOutcome::Unchanged;
@@ -454,7 +468,7 @@ class Run {
   NativeString targetPath_;
   NativeString temporary_;
   // Its buffers serve every file.
-  Id3v2Step id3v2_{fileSystem_};
+  Id3v2Step id3v2_{fileSystem_, options_.Text};
   // Closed between files; the file layer may reuse it for the next one.
   std::unique_ptr<OpenFile> inPlaceFile_;
 };

@@ -221,7 +221,7 @@ struct FrameOutcome {
   Problem problem;
 };
 
-FrameOutcome RecodeFrame(const Layout& layout, const FrameSpan& frame, Id3v2Texts& texts, Bytes& out) {
+FrameOutcome RecodeFrame(const Layout& layout, const FrameSpan& frame, TextRules rules, Id3v2Texts& texts, Bytes& out) {
   const FrameKind kind = KindOfFrame(frame.id);
   if (kind == FrameKind::Other) return {};
   const ByteSpan stored = ByteSpan(layout.body).subspan(frame.start, frame.size);
@@ -246,7 +246,7 @@ FrameOutcome RecodeFrame(const Layout& layout, const FrameSpan& frame, Id3v2Text
 
   Bytes recoded;
   std::vector<Text> values;
-  const FrameRecoding recoding = RecodeTextFrame(kind, data, recoded, values);
+  const FrameRecoding recoding = RecodeTextFrame(kind, data, recoded, values, rules);
   if (recoding == FrameRecoding::Unreadable) return {false, {Id3v2Problem::UnreadableText, frame.id}};
   if (auto member = TextOf(frame.id); member && !(texts.*member)) texts.*member = Joined(values);
   if (recoding == FrameRecoding::Unchanged) return {};
@@ -349,7 +349,7 @@ std::error_code ReadId3v2(BlockFile& file, std::int64_t fileLength, Id3v2Read& r
   return file.ReadAt(kHeaderSize, std::span(read.bytes).subspan(kHeaderSize));
 }
 
-Id3v2Result RecodeId3v2(std::span<const std::uint8_t> tag, std::vector<std::uint8_t>& replacement) {
+Id3v2Result RecodeId3v2(std::span<const std::uint8_t> tag, std::vector<std::uint8_t>& replacement, TextRules rules) {
   replacement.clear();
   Id3v2Result result;
   if (tag.size() >= 5) {
@@ -368,7 +368,7 @@ Id3v2Result RecodeId3v2(std::span<const std::uint8_t> tag, std::vector<std::uint
   Bytes recoded;
   bool changed = false;
   for (const FrameSpan& frame : layout.frames) {
-    const FrameOutcome outcome = RecodeFrame(layout, frame, result.texts, recoded);
+    const FrameOutcome outcome = RecodeFrame(layout, frame, rules, result.texts, recoded);
     if (outcome.problem && !first) first = outcome.problem;
     if (outcome.problem.kind == Id3v2Problem::TooLarge) break;
     if (outcome.changed) {

@@ -14,6 +14,7 @@
 
 #include "tag/block_file.h"
 #include "translit/text.h"
+#include "translit/text_rules.h"
 
 namespace zorvint {
 
@@ -84,8 +85,9 @@ std::error_code ReadId3v2(BlockFile& file, std::int64_t fileLength, Id3v2Read& r
 // the old one's room (frames plus padding, the rest zero padding), else a
 // larger tag closing with kGrowthPadding zero bytes of padding. Frames
 // other than text and comment frames, frame order, frame flags and the
-// version stay as they were.
-Id3v2Result RecodeId3v2(std::span<const std::uint8_t> tag, std::vector<std::uint8_t>& replacement);
+// version stay as they were. rules as for RecodeTextFrame.
+Id3v2Result RecodeId3v2(std::span<const std::uint8_t> tag, std::vector<std::uint8_t>& replacement,
+                        TextRules rules = {});
 
 // One frame of a tag as its bytes are stored once tag-wide
 // unsynchronisation is undone, header included: what "kept byte for byte"

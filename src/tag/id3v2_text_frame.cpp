@@ -5,7 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "translit/cp1251_transliteration.h"
+#include "translit/byte_transliteration.h"
+#include "translit/encoding_guess.h"
 #include "translit/encoding.h"
 #include "translit/transliterate.h"
 
@@ -136,7 +137,7 @@ FrameKind KindOfFrame(std::string_view id) {
 }
 
 FrameRecoding RecodeTextFrame(FrameKind kind, std::span<const std::uint8_t> data, std::vector<std::uint8_t>& out,
-                              std::vector<Text>& values) {
+                              std::vector<Text>& values, TextRules rules) {
   out.clear();
   values.clear();
   if (data.empty()) return FrameRecoding::Unchanged;
@@ -157,19 +158,27 @@ FrameRecoding RecodeTextFrame(FrameKind kind, std::span<const std::uint8_t> data
   if (encoding == kLatin1) {
     // As the ID3v1 fields: letters by the table, every other byte as it is,
     // but with no width to cut to.
-    out.assign(data.begin(), data.begin() + static_cast<std::ptrdiff_t>(valueStart));
-    for (std::size_t at = valueStart; at < data.size(); ++at) {
-      const ByteReplacement& replacement = kCp1251Transliteration[data[at]];
-      out.insert(out.end(), replacement.bytes.begin(), replacement.bytes.begin() + replacement.size);
-    }
-    Text value;
-    for (std::size_t at = valueStart; at <= out.size(); ++at) {
-      if (at == out.size() || out[at] == 0) {
-        values.push_back(value);
-        value.clear();
-      } else {
-        value.push_back(DecodeCp1251(out[at]));
+    const std::string_view strings(reinterpret_cast<const char*>(data.data()) + valueStart, data.size() - valueStart);
+    TagEncoding reading = rules.encoding;
+    if (reading == TagEncoding::Auto) {
+      std::vector<TextField> fields;
+      for (std::size_t start = 0; start <= strings.size();) {
+        const std::size_t end = std::min(strings.find('\0', start), strings.size());
+        fields.push_back({strings.substr(start, end - start)});
+        start = end + 1;
       }
+      reading = GuessEncoding(fields);
+    }
+    out.assign(data.begin(), data.begin() + static_cast<std::ptrdiff_t>(valueStart));
+    out.resize(valueStart + strings.size() * kLongestByteReplacement);
+    const std::size_t written =
+        TransliterateBytes(data.data() + valueStart, strings.size(), {rules.scheme, reading}, out.data() + valueStart);
+    out.resize(valueStart + written);
+    const std::string_view romanized(reinterpret_cast<const char*>(out.data()) + valueStart, written);
+    for (std::size_t start = 0; start <= romanized.size();) {
+      const std::size_t end = std::min(romanized.find('\0', start), romanized.size());
+      values.push_back(DecodeTagText(reading, romanized.substr(start, end - start)));
+      start = end + 1;
     }
     KeepValues(values);
     return std::equal(out.begin(), out.end(), data.begin(), data.end()) ? FrameRecoding::Unchanged
@@ -185,7 +194,7 @@ FrameRecoding RecodeTextFrame(FrameKind kind, std::span<const std::uint8_t> data
   bool ascii = IsAscii(description.text);
   for (FrameString& string : strings) {
     Text romanized;
-    AppendTransliteration(string.text, romanized);
+    AppendTransliteration(string.text, romanized, rules.scheme);
     string.text = std::move(romanized);
     ascii = ascii && IsAscii(string.text);
     values.push_back(string.text);

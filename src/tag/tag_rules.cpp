@@ -6,7 +6,8 @@
 #include <utility>
 #include <vector>
 
-#include "translit/cp1251_transliteration.h"
+#include "translit/byte_transliteration.h"
+#include "translit/encoding_guess.h"
 #include "translit/transliterate.h"
 
 namespace zorvint {
@@ -22,51 +23,39 @@ bool LosesText(std::u32string_view text, std::size_t width) {
   return last != std::u32string_view::npos && last >= width;
 }
 
-// LosesText on bytes, for a field whose text did not end within its width:
-// whether the transliteration goes on past the width with anything but
-// spaces before its text ends (a code 0). Every replacement is ASCII, so a
-// byte is a character here. overflow is the rest of the last replacement
-// that was cut, rest the field's bytes that were not reached.
-bool OverflowLosesText(std::span<const std::uint8_t> overflow, std::span<const std::uint8_t> rest) {
-  for (const std::uint8_t byte : overflow) {
-    if (byte == 0) return false;
-    if (byte != ' ') return true;
+// How many of the first size bytes end on a whole UTF-8 character: a
+// sequence whose end lies past size (cut here, or by the tagger that wrote
+// the field) is left out, since its bytes alone show as no character.
+std::size_t WholeUtf8(const std::uint8_t* bytes, std::size_t size) {
+  for (std::size_t back = 1; back <= 4 && back <= size; ++back) {
+    const std::uint8_t byte = bytes[size - back];
+    if ((byte & 0xC0) == 0x80) continue;
+    const std::size_t length = (byte & 0xE0) == 0xC0 ? 2 : (byte & 0xF0) == 0xE0 ? 3 : (byte & 0xF8) == 0xF0 ? 4 : 1;
+    return length > back ? size - back : size;
   }
-  for (const std::uint8_t original : rest) {
-    const ByteReplacement& replacement = kCp1251Transliteration[original];
-    for (std::size_t i = 0; i < replacement.size; ++i) {
-      if (replacement.bytes[i] == 0) return false;
-      if (replacement.bytes[i] != ' ') return true;
-    }
-  }
-  return false;
+  return size;
 }
 
 // Transliterates the first width bytes of the field at offset, cut back to
-// width. The bytes before the first one that changes stay. Each replacement
-// is copied at the longest replacement's length, which the buffer has room
-// for past the field's width, and only its own length counts. Returns
-// whether the cut lost text.
-bool RecodeFieldBytes(TagBytes& block, std::size_t offset, std::size_t width) {
+// width, or filled up with spaces where it got shorter. A field without a
+// letter stays as it is, and a UTF-8 character is never cut: the cut
+// moves back to where it begins. Returns whether the cut lost text: the
+// characters up to the first code 0, trailing spaces not counted.
+bool RecodeFieldBytes(TagBytes& block, std::size_t offset, std::size_t width, TextRules rules) {
   std::uint8_t* const field = block.data() + offset;
-  const std::size_t first = static_cast<std::size_t>(std::find_if(field, field + width, [](std::uint8_t byte) {
-                                                       return kCp1251Transliteration[byte].changes;
-                                                     }) - field);
-  if (first == width) return false;
-  std::array<std::uint8_t, kTextWidth + kLongestReplacement> out;
-  const std::size_t room = width - first;
-  std::size_t written = 0;
-  std::size_t read = first;
-  for (; written < room; ++read) {
-    const ByteReplacement& replacement = kCp1251Transliteration[field[read]];
-    std::copy_n(replacement.bytes.begin(), kLongestReplacement, out.begin() + written);
-    written += replacement.size;
-  }
-  const bool textEnds = std::find(field, field + first, 0) != field + first ||
-                        std::find(out.begin(), out.begin() + room, 0) != out.begin() + room;
-  const bool cut = !textEnds && OverflowLosesText({out.data() + room, written - room}, {field + read, width - read});
-  std::copy_n(out.begin(), room, field + first);
-  return cut;
+  if (FirstChangingByte(field, width, rules) == width) return false;
+  // From the field's start, which changes nothing before the first letter,
+  // since the passports' table looks at the character before each letter.
+  std::array<std::uint8_t, kTextWidth * kLongestByteReplacement> out;
+  const std::size_t written = TransliterateBytes(field, width, rules, out.data());
+  std::size_t kept = std::min(written, width);
+  if (rules.encoding == TagEncoding::Utf8) kept = WholeUtf8(out.data(), kept);
+  std::copy_n(out.begin(), kept, field);
+  std::fill(field + kept, field + width, ' ');
+
+  std::size_t text = static_cast<std::size_t>(std::find(out.begin(), out.begin() + written, 0) - out.begin());
+  while (text > 0 && out[text - 1] == ' ') --text;
+  return text > kept;
 }
 
 // Removes leading and trailing U+0020 only; tabs and other white space stay.
@@ -101,16 +90,19 @@ void SetFixedNoting(Text& field, std::u32string_view text, TagField name, TagFie
   SetFixed(field, text);
 }
 
-TagFields RecodeTagBlock(TagBytes& block) {
+TagFields RecodeTagBlock(TagBytes& block) { return RecodeTagBlock(block, {}); }
+
+TagFields RecodeTagBlock(TagBytes& block, TextRules rules) {
   TagFields cut;
   const std::pair<id3v1::Field, TagField> fields[] = {{id3v1::kTitle, TagField::Title},
                                                       {id3v1::kArtist, TagField::Artist},
                                                       {id3v1::kAlbum, TagField::Album},
                                                       {id3v1::kYear, TagField::Year}};
   for (const auto& [field, name] : fields)
-    if (RecodeFieldBytes(block, field.offset, field.width)) cut.Add(name);
+    if (RecodeFieldBytes(block, field.offset, field.width, rules)) cut.Add(name);
   const std::span<const std::uint8_t> comment(block.data() + id3v1::kComment.offset, id3v1::kComment.width);
-  if (RecodeFieldBytes(block, id3v1::kComment.offset, HasTrackNumber(comment) ? kTrackCommentWidth : id3v1::kComment.width))
+  if (RecodeFieldBytes(block, id3v1::kComment.offset,
+                       HasTrackNumber(comment) ? kTrackCommentWidth : id3v1::kComment.width, rules))
     cut.Add(TagField::Comment);
   return cut;
 }
@@ -121,12 +113,29 @@ TagEncoding EncodingOfText(const TagBytes& block, TagEncoding encoding) {
   return std::any_of(first, end, [](std::uint8_t byte) { return byte >= 0x80; }) ? encoding : TagEncoding::Ascii;
 }
 
+TagEncoding DetectTagEncoding(const TagBytes& block) {
+  const id3v1::Field fields[] = {id3v1::kTitle, id3v1::kArtist, id3v1::kAlbum, id3v1::kYear, id3v1::kComment};
+  std::array<TextField, std::size(fields)> texts;
+  const std::span<const std::uint8_t> comment(block.data() + id3v1::kComment.offset, id3v1::kComment.width);
+  for (std::size_t i = 0; i < std::size(fields); ++i) {
+    std::size_t width = fields[i].width;
+    if (i + 1 == std::size(fields) && HasTrackNumber(comment)) width = kTrackCommentWidth;
+    const auto* start = reinterpret_cast<const char*>(block.data() + fields[i].offset);
+    const std::string_view field(start, width);
+    texts[i].bytes = field.substr(0, field.find('\0'));
+    texts[i].mayEndCut = texts[i].bytes.size() == width;
+  }
+  return GuessEncoding(texts);
+}
+
 TagRecord TagFromFileName(const Text& fileName) {
   TagFields cut;
   return TagFromFileName(fileName, cut);
 }
 
-TagRecord TagFromFileName(const Text& fileName, TagFields& cut) {
+TagRecord TagFromFileName(const Text& fileName, TagFields& cut) { return TagFromFileName(fileName, cut, Scheme::Zorvint); }
+
+TagRecord TagFromFileName(const Text& fileName, TagFields& cut, Scheme scheme) {
   cut = {};
   TagRecord tag;
   tag.Marker = U"TAG";
@@ -134,10 +143,10 @@ TagRecord TagFromFileName(const Text& fileName, TagFields& cut) {
       fileName.size() > kExtensionLength ? fileName.substr(0, fileName.size() - kExtensionLength) : Text{};
   if (stem.find(U'-') != Text::npos) {
     const auto pieces = SplitAtHyphens(stem);
-    SetFixedNoting(tag.Title, ЗОРВИНТ(Trim(pieces[1])), TagField::Title, cut);
-    SetFixedNoting(tag.Artist, ЗОРВИНТ(Trim(pieces[0])), TagField::Artist, cut);
+    SetFixedNoting(tag.Title, Transliterated(Trim(pieces[1]), scheme), TagField::Title, cut);
+    SetFixedNoting(tag.Artist, Transliterated(Trim(pieces[0]), scheme), TagField::Artist, cut);
   } else {
-    SetFixedNoting(tag.Title, ЗОРВИНТ(Trim(stem)), TagField::Title, cut);
+    SetFixedNoting(tag.Title, Transliterated(Trim(stem), scheme), TagField::Title, cut);
   }
   // Album, Year and Comment keep their spaces from TagRecord.
   tag.Genre = kNoGenre;

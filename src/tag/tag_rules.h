@@ -32,6 +32,14 @@ bool HasTrackNumber(const Comment& comment) {
 // lost more than filler that way. The tests hold it against that rule on
 // characters (tests/support/tag_reference.h).
 TagFields RecodeTagBlock(TagBytes& block);
+// The same by either table, on bytes in the encoding of rules (Cp1251,
+// Koi8r, Cp866 or Utf8): the letters replaced, every other byte as it is; a
+// field that got shorter is filled up with spaces, and a UTF-8 character
+// that does not fit whole is left out.
+TagFields RecodeTagBlock(TagBytes& block, TextRules rules);
+
+// What --encoding auto reads a block's text fields as (GuessEncoding).
+TagEncoding DetectTagEncoding(const TagBytes& block);
 
 // How a block's text is to be read: Ascii when no byte of its text fields
 // is above 0x7F, else encoding.
@@ -42,5 +50,6 @@ TagEncoding EncodingOfText(const TagBytes& block, TagEncoding encoding);
 TagRecord TagFromFileName(const Text& fileName);
 // The same, and the fields that were too short for their part of the name.
 TagRecord TagFromFileName(const Text& fileName, TagFields& cut);
+TagRecord TagFromFileName(const Text& fileName, TagFields& cut, Scheme scheme);
 
 }  // namespace zorvint

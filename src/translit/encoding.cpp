@@ -24,6 +24,32 @@ std::string EncodeCp1251(const Text& text) {
   return bytes;
 }
 
+unsigned char EncodeByte(TagEncoding encoding, char32_t character) {
+  const std::array<char32_t, 128>* high = nullptr;
+  if (encoding == TagEncoding::Koi8r) high = &koi8r::kHigh;
+  if (encoding == TagEncoding::Cp866) high = &cp866::kHigh;
+  if (high == nullptr) return EncodeCp1251(character);
+  if (character < 0x80) return static_cast<unsigned char>(character);
+  for (std::size_t i = 0; i < high->size(); ++i)
+    if ((*high)[i] == character) return static_cast<unsigned char>(0x80 + i);
+  return '?';
+}
+
+Text DecodeTagText(TagEncoding encoding, std::string_view bytes) {
+  Text text;
+  text.reserve(bytes.size());
+  if (encoding != TagEncoding::Utf8) {
+    for (const char byte : bytes) text.push_back(DecodeByte(encoding, static_cast<unsigned char>(byte)));
+    return text;
+  }
+  for (std::size_t at = 0; at < bytes.size();) {
+    const Utf8Character character = DecodeUtf8At(bytes, at);
+    text.push_back(character.length == 0 ? U'\uFFFD' : character.code);
+    at += character.length == 0 ? 1 : character.length;
+  }
+  return text;
+}
+
 std::optional<Text> DecodeUtf8(std::string_view bytes) {
   Text text;
   text.reserve(bytes.size());
@@ -47,6 +73,42 @@ void EncodeUtf8(const Text& text, std::string& bytes) {
   char* end = bytes.data();
   for (char32_t code : text) end = PutUtf8(code, end);
   bytes.resize(static_cast<std::size_t>(end - bytes.data()));
+}
+
+namespace {
+
+// Whether bytes from at on are the start of a character that more bytes
+// could complete: a lead byte of a longer form and continuation bytes only.
+bool IsUnfinishedUtf8(std::string_view bytes, std::size_t at) {
+  const auto lead = static_cast<unsigned char>(bytes[at]);
+  const std::size_t length = (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3 : (lead & 0xF8) == 0xF0 ? 4 : 0;
+  if (length == 0 || bytes.size() - at >= length) return false;
+  for (std::size_t k = at + 1; k < bytes.size(); ++k)
+    if ((static_cast<unsigned char>(bytes[k]) & 0xC0) != 0x80) return false;
+  return true;
+}
+
+}  // namespace
+
+std::size_t AppendUtf16(std::string_view utf8, std::u16string& units) {
+  std::size_t at = 0;
+  while (at < utf8.size()) {
+    const Utf8Character character = DecodeUtf8At(utf8, at);
+    if (character.length == 0) {
+      if (IsUnfinishedUtf8(utf8, at)) break;
+      units.push_back(u'\uFFFD');
+      ++at;
+      continue;
+    }
+    if (character.code >= 0x10000) {
+      units.push_back(static_cast<char16_t>(0xD800 + ((character.code - 0x10000) >> 10)));
+      units.push_back(static_cast<char16_t>(0xDC00 + ((character.code - 0x10000) & 0x3FF)));
+    } else {
+      units.push_back(static_cast<char16_t>(character.code));
+    }
+    at += character.length;
+  }
+  return at;
 }
 
 Text DecodeFileName(std::string_view bytes) {

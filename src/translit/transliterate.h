@@ -48,4 +48,14 @@ void AppendTransliteration(std::u32string_view text, Text& out, Scheme scheme);
 // passports' table looks at beside a capital.
 constexpr bool IsCapitalLetter(char32_t c) { return (c >= U'A' && c <= U'Z') || (c >= 0x0400 && c <= 0x042F); }
 
+// What replaces one character by a table: found is false for a character
+// that stays as it is; latin may be empty (the passports' «ь»). Only the
+// passports' table looks at capitalBeside: whether the character before or
+// after this one is a capital letter.
+struct Replacement {
+  bool found = false;
+  std::u32string_view latin;
+};
+Replacement ReplacementIn(Scheme scheme, char32_t character, bool capitalBeside);
+
 }  // namespace zorvint

@@ -369,6 +369,77 @@ TEST_F(CliTest, UpdateCopiesOnlyWhatChanged) {
   for (const auto& file : PathsAndStatus(again.out)) EXPECT_EQ(file.find(" unchanged"), std::string::npos) << file;
 }
 
+// One title, «Кино», in each encoding --encoding knows, and one tag with no
+// byte above 0x7F: what each choice reads, recodes and names.
+TEST_F(CliTest, EachEncodingReadsItsOwnTagsAndNamesWhatItUsed) {
+  const fs::path folder = source / "Кодировки";
+  fs::create_directory(folder);
+  WriteFile(folder / "1 cp1251.mp3", Concat(AudioBytes(10), TagBlock("\xCA\xE8\xED\xEE")));
+  WriteFile(folder / "2 koi8.mp3", Concat(AudioBytes(10), TagBlock("\xEB\xC9\xCE\xCF")));
+  WriteFile(folder / "3 cp866.mp3", Concat(AudioBytes(10), TagBlock("\x8A\xA8\xAD\xAE")));
+  WriteFile(folder / "4 utf8.mp3", Concat(AudioBytes(10), TagBlock("\xD0\x9A\xD0\xB8\xD0\xBD\xD0\xBE")));
+  WriteFile(folder / "5 ascii.mp3", Concat(AudioBytes(10), TagBlock("Kino")));
+  struct Case {
+    const char* encoding;
+    std::vector<std::string> titles;     // by file, in order; "" not looked at
+    std::vector<std::string> encodings;  // "encoding" by file
+  };
+  const Case kCases[] = {
+      // KOI8-R read as Windows-1251, as the window reads it.
+      {"cp1251", {"Kino", "l'OP", "", "", "Kino"}, {"cp1251", "cp1251", "cp1251", "cp1251", "ascii"}},
+      {"koi8-r", {"'XMN", "Kino"}, {"koi8-r", "koi8-r", "koi8-r", "koi8-r", "ascii"}},
+      {"cp866", {"", "", "Kino"}, {"cp866", "cp866", "cp866", "cp866", "ascii"}},
+      {"utf-8", {"", "", "", "Kino"}, {"utf-8", "utf-8", "utf-8", "utf-8", "ascii"}},
+      {"auto", {"Kino", "Kino", "Kino", "Kino", "Kino"}, {"cp1251", "koi8-r", "cp866", "utf-8", "ascii"}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.encoding);
+    const std::vector<std::string> arguments = {Utf8(folder), "-j", "--encoding", c.encoding, "-o", Output()};
+    std::vector<std::string> dryArguments = arguments;
+    dryArguments.push_back("-n");
+    const Result dry = RunCli(dryArguments);
+    const Result real = RunCli(arguments);
+    EXPECT_EQ(real.exitCode, 0) << real.err;
+    const auto lines = Lines(real.out);
+    ASSERT_EQ(lines.size(), 6u) << real.out;
+    for (std::size_t i = 0; i < 5; ++i) {
+      if (i < c.titles.size() && !c.titles[i].empty()) {
+        EXPECT_EQ(Member(lines[i], "title"), c.titles[i]) << lines[i];
+      }
+      EXPECT_EQ(Member(lines[i], "encoding"), c.encodings[i]) << lines[i];
+      EXPECT_EQ(Member(Lines(dry.out)[i], "encoding"), c.encodings[i]) << "the dry run tells it before";
+    }
+  }
+  // What auto wrote: ASCII in every copy; UTF-8's two bytes a letter leave
+  // room, filled up with spaces.
+  for (const char* name : {"1 cp1251.mp3", "2 koi8.mp3", "3 cp866.mp3"})
+    EXPECT_EQ(ReadFile(output / name), Concat(AudioBytes(10), TagBlock("Kino"))) << name;
+  EXPECT_EQ(ReadFile(output / "4 utf8.mp3"),
+            Concat(AudioBytes(10), TagBlock("Kino" + std::string(22, '\0') + "    ")));
+}
+
+// The passports' table for the names of files and folders, the tags read and
+// the tags built; the window's table stays the default.
+TEST_F(CliTest, ThePassportsTableForNamesAndTags) {
+  fs::create_directory(source / "Жара");
+  WriteFile(source / "Жара/ЮЛЯ - Щука.mp3", Concat(AudioBytes(10), TagBlock("\xDE\xEB\xFF", "\xC6\xC0\xD0\xC0")));
+
+  const Result icao = RunCli({Source(), "-r", "-j", "--scheme", "icao", "-o", Output()});
+
+  EXPECT_EQ(icao.exitCode, 0) << icao.err;
+  EXPECT_EQ(FolderNames(output.path()), (std::vector<std::string>{"Albom", "Bez tega.mp3", "Veter - Pesnia.mp3", "Zhara"}));
+  EXPECT_EQ(FolderNames(output / "Zhara"), (std::vector<std::string>{"IULIA - Shchuka.mp3"}));
+  EXPECT_EQ(ReadFile(output / "Zhara" / "IULIA - Shchuka.mp3"), Concat(AudioBytes(10), TagBlock("Iulia", "ZHARA")));
+  EXPECT_TRUE(fs::exists(output / "Albom" / "Disk 2" / "Noch.mp3"));
+  const auto lines = Lines(icao.out);
+  ASSERT_EQ(lines.size(), 6u) << icao.out;
+  EXPECT_EQ(Member(lines[3], "title"), "Noch");   // built from «Ночь.mp3»
+  EXPECT_EQ(Member(lines[4], "name"), "IULIA - Shchuka.mp3");
+
+  const Result window = RunCli({Utf8(source / "Жара"), "-j", "-n"});
+  EXPECT_EQ(Member(Lines(window.out)[0], "title"), "Ulya");
+}
+
 TEST_F(CliTest, TheTableShowsTheRowsTheCutFieldsAndWhyAFileFailed) {
   // The copy folder for «Альбом» is there, but a folder lies where the copy
   // of «Щука.mp3» would go.
@@ -859,15 +930,52 @@ TEST_F(CliTest, Id3v2TagsAreToldInTheJsonAndCounted) {
   EXPECT_EQ(again.out.find("id3v2"), std::string::npos) << again.out;
 }
 
+// The help names each option in both forms and shows both tables, read
+// from the tables themselves; -h and -V are --help and --version.
+// --encoding reads the ID3v2 tag's encoding-0 text too, and --scheme
+// romanizes all of its text.
+TEST_F(CliTest, TheTextRulesReachTheId3v2Tag) {
+  TempFolder folder;
+  const Bytes koi8 = Id3v2FrameBytes(3, {"TIT2", Latin1Text("\xEB\xC9\xCE\xCF")});  // «Кино» in KOI8-R
+  const Bytes utf16 = Id3v2FrameBytes(3, {"TPE1", Utf16BeText(u"ЖАРА")});
+  WriteFile(folder / "a.mp3", Concat(Id3v2TagBytes({3, 0, {koi8, utf16}, 10}), AudioBytes(300)));
+  struct Case {
+    std::vector<std::string> options;
+    std::string title, artist;
+  };
+  const Case kCases[] = {
+      {{}, "l'OP", "GARA"},
+      {{"--encoding", "koi8-r"}, "Kino", "GARA"},
+      {{"--encoding", "auto", "--scheme", "icao"}, "Kino", "ZHARA"},
+  };
+  for (const Case& c : kCases) {
+    std::vector<std::string> arguments = {Utf8(folder.path()), "-j", "-n", "--id3v2"};
+    arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+    SCOPED_TRACE(arguments.back());
+    const Result result = RunCli(arguments);
+    const std::string line = Lines(result.out).at(0);
+    EXPECT_NE(line.find("\"id3v2\":{\"version\":\"2.3\",\"status\":\"recoded\",\"reason\":null,\"title\":\"" + c.title +
+                        "\",\"artist\":\"" + c.artist + "\""),
+              std::string::npos)
+        << line;
+  }
+}
+
 TEST_F(CliTest, HelpAndVersion) {
   const Result help = RunCli({"--help"});
   EXPECT_EQ(help.exitCode, 0);
   EXPECT_EQ(help.out.rfind("Перекодирует теги ID3v1", 0), 0u) << help.out;
-  for (const char* option : {"--copy-to OUTPUT", "--no-tags-from-names", "--recursive", "--dry-run", "--json", "--id3v2"})
+  for (const char* option : {"-o,--copy-to OUTPUT", "--no-tags-from-names", "-r,--recursive", "-n,--dry-run",
+                             "-j,--json", "-u,--update", "--encoding ENCODING", "--scheme TABLE", "-q,--quiet",
+                             "-v,--verbose", "-h,--help", "-V,--version", "--id3v2"})
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
+  for (const char* table : {"Таблица zorvint", "ж→g", "щ→sh'", "я→ya", "Таблица icao", "ж→zh", "щ→shch", "ь→(ничего)"})
+    EXPECT_NE(help.out.find(table), std::string::npos) << table;
+  EXPECT_EQ(RunCli({"-h"}).out, help.out);
   const Result version = RunCli({"--version"});
   EXPECT_EQ(version.exitCode, 0);
   EXPECT_EQ(version.out.rfind("zorvint-cli ", 0), 0u) << version.out;
+  EXPECT_EQ(RunCli({"-V"}).out, version.out);
 }
 
 TEST_F(CliTest, AStopComesBetweenTwoFilesAndEndsWith130) {

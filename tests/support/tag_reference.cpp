@@ -9,7 +9,10 @@
 
 namespace zorvint::testing {
 
-TagFields RecodeTag(TagRecord& tag) {
+TagFields RecodeTag(TagRecord& tag) { return RecodeTag(tag, Scheme::Zorvint); }
+
+TagFields RecodeTag(TagRecord& tag, Scheme scheme) {
+  const auto ЗОРВИНТ = [scheme](const Text& text) { return Transliterated(text, scheme); };
   TagFields cut;
   const std::pair<Text*, TagField> fields[] = {
       {&tag.Title, TagField::Title}, {&tag.Artist, TagField::Artist}, {&tag.Album, TagField::Album},

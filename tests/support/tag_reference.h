@@ -10,6 +10,7 @@
 
 #include "tag/block_file.h"
 #include "tag/tag_record.h"
+#include "translit/text_rules.h"
 
 namespace zorvint::testing {
 
@@ -18,6 +19,8 @@ namespace zorvint::testing {
 // last characters; an ID3v1.1 track number stays. Marker and Genre stay as
 // read. Returns the fields that lost more than filler that way.
 TagFields RecodeTag(TagRecord& tag);
+// The same by either table.
+TagFields RecodeTag(TagRecord& tag, Scheme scheme);
 
 // Positions are 1-based, as TagPosition gives them.
 std::error_code ReadMarker(BlockFile& file, std::int64_t position, Text& marker);

@@ -25,6 +25,9 @@ registered() { wine reg query "$key" >/dev/null 2>&1; }
 
 wine "$setup" /S
 [ -f "$program" ] || fail "no $program after installing"
+for text in LICENSE.txt THIRD-PARTY-NOTICES.txt; do
+  [ -f "$folder/$text" ] || fail "no $text in $folder after installing"
+done
 [ -f "$menu/Zorvint.lnk" ] || fail "no Start-menu entry in $menu"
 registered || fail "no uninstall entry $key"
 wine reg query "$key" /v UninstallString | grep -q 'Uninstall.exe' || fail "the uninstall entry names no uninstaller"
