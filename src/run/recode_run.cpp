@@ -407,7 +407,10 @@ class Run {
       return Failed(IsGone(error) ? FileFailureKind::Vanished : FileFailureKind::OpenFailed, error);
     PlannedCopy planned(*source);
     bool wrote = false;
-    if (auto failure = RecodeWorkFile(planned, text, options_.TagsFromNames, options_.Text, nullptr, row, wrote)) return failure;
+    if (auto failure = options_.Id3v2 ? RecodeAndClose(planned, text, options_.TagsFromNames, options_.Text, row,
+                                                       wrote, id3v2_, nullptr, options_.OutputFolder)
+                                      : RecodeAndClose(planned, text, options_.TagsFromNames, options_.Text, row, wrote))
+      return failure;
     bool same = false;
     if (fileSystem_.OpenForReading(targetPath_, existing) || planned.Matches(*existing, same) || !same) return kept;
     row.Outcome = TagOutcome::Unchanged;
