@@ -216,8 +216,10 @@ TEST(Id3v2Tag, LayoutsAreWrittenBackAsTheyWereRead) {
       {"2.3 with an extended header", {3, 0, {picture23, Frame(3, "TIT2", title24)}, 5, extended23},
        extendedAfter},
       {"2.4 with frame flags", {4, 0, {picture24, flagged(withSync)}, 20}, {4, 0, {picture24, flagged(Utf16Text({u"Ya\uFFE0"}))}, 16}},
+      // Written back with the syncsafe sizes 2.4 asks for, which read back
+      // the same by any reader.
       {"2.4 with plain sizes", {4, 0, {Id3v2FrameBytes(4, {"APIC", bigPicture, 0, 0, true}), Id3v2FrameBytes(4, {"TIT2", title24, 0, 0, true})}, 0},
-       {4, 0, {Id3v2FrameBytes(4, {"APIC", bigPicture, 0, 0, true}), Id3v2FrameBytes(4, {"TIT2", romanized24, 0, 0, true})}, 0}},
+       {4, 0, {Frame(4, "APIC", bigPicture), Frame(4, "TIT2", romanized24)}, 0}},
       {"2.4 with an extended header and a footer", {4, 0, {picture24, Frame(4, "TIT2", title24)}, 0, extended24, false, true},
        {4, 0, {picture24, Frame(4, "TIT2", romanized24)}, 0, extended24, false, true}},
   };
@@ -245,6 +247,12 @@ TEST(Id3v2Tag, DamagedOrUnsupportedTagsAreKeptWhole) {
   version5[3] = 5;
   Bytes badSize = Id3v2TagBytes({3, 0, {title}, 0});
   badSize[9] |= 0x80;
+  // A title of 127 bytes grows to 130: its syncsafe size 00 00 01 02 read
+  // plain jumps 128 bytes further, onto empty frames inside the next one.
+  Bytes privateData(118, 'x');
+  for (int i = 0; i < 5; ++i) privateData = Concat(privateData, BytesOf(std::string("ABCD\0\0\0\0\0\0", 10)));
+  const Bytes tipping = Id3v2TagBytes(
+      {4, 0, {Frame(4, "TIT2", Latin1Text("\xD7\xD7\xD7" + std::string(123, 'a'))), Frame(4, "PRIV", privateData)}, 10});
   struct Case {
     const char* name;
     Bytes tag;
@@ -261,6 +269,7 @@ TEST(Id3v2Tag, DamagedOrUnsupportedTagsAreKeptWhole) {
        Id3v2Problem::ExtendedHeaderCrc},
       {"an extended header past the tag", Id3v2TagBytes({3, 0, {}, 0, {0, 0, 0, 6, 0, 0}}), Id3v2Problem::BadExtendedHeader},
       {"2.2 compression", Id3v2TagBytes({2, 0x40, {Frame(2, "TT2", Latin1Text(kAkvarium1251))}, 0}), Id3v2Problem::CompressedTag},
+      {"2.4 sizes that would read as plain ones once romanized", tipping, Id3v2Problem::AmbiguousSizes},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);

@@ -71,21 +71,34 @@ std::int64_t LengthOf(const BY_HANDLE_FILE_INFORMATION& info) {
   return static_cast<std::int64_t>((std::uint64_t{info.nFileSizeHigh} << 32) | info.nFileSizeLow);
 }
 
+std::int64_t TicksOf(const FILETIME& time) {
+  return static_cast<std::int64_t>((std::uint64_t{time.dwHighDateTime} << 32) | time.dwLowDateTime);
+}
+
+// The record holds no change time of its own; the last write stands for
+// both.
+FileVersion VersionOf(const BY_HANDLE_FILE_INFORMATION& info) {
+  const std::int64_t written = TicksOf(info.ftLastWriteTime);
+  return {info.dwVolumeSerialNumber, (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow, LengthOf(info),
+          written, written};
+}
+
 // Whatever was written to the file is put onto the device when it is
 // closed: Windows offers no cheap flush of a whole volume to a user who is no
 // administrator, but FlushFileBuffers flushes one file's data whichever
 // handle wrote it, the copy's CopyFileW included.
 class WindowsOpenFile final : public OpenFile {
  public:
-  WindowsOpenFile(Handle handle, std::int64_t length, bool written)
-      : handle_(std::move(handle)), length_(length), written_(written) {}
+  WindowsOpenFile(Handle handle, std::int64_t length, bool written, FileVersion version = {})
+      : handle_(std::move(handle)), length_(length), written_(written), version_(version) {}
 
   // Takes another open file in this one's place; the earlier handle, if it
   // is still open, goes with the argument.
-  void Reopen(Handle handle, std::int64_t length, bool written) {
+  void Reopen(Handle handle, std::int64_t length, bool written, FileVersion version) {
     handle_ = std::move(handle);
     length_ = length;
     written_ = written;
+    version_ = version;
     keepWriteTime_ = false;
   }
 
@@ -97,6 +110,7 @@ class WindowsOpenFile final : public OpenFile {
   }
 
   std::int64_t LengthWhenOpened() const override { return length_; }
+  FileVersion VersionWhenOpened() const override { return version_; }
 
   std::error_code CurrentLength(std::int64_t& length) override {
     LARGE_INTEGER size;
@@ -162,6 +176,7 @@ class WindowsOpenFile final : public OpenFile {
   Handle handle_;
   std::int64_t length_;
   bool written_;
+  FileVersion version_;
   FILETIME writeTime_{};
   bool keepWriteTime_ = false;
 };
@@ -369,9 +384,9 @@ class WindowsFileSystem final : public FileSystem {
     BY_HANDLE_FILE_INFORMATION info;
     if (auto error = OpenForWritingNoLink(file, handle, info)) return error;
     if (auto* earlier = dynamic_cast<WindowsOpenFile*>(opened.get()))
-      earlier->Reopen(std::move(handle), LengthOf(info), false);
+      earlier->Reopen(std::move(handle), LengthOf(info), false, VersionOf(info));
     else
-      opened = std::make_unique<WindowsOpenFile>(std::move(handle), LengthOf(info), false);
+      opened = std::make_unique<WindowsOpenFile>(std::move(handle), LengthOf(info), false, VersionOf(info));
     return {};
   }
 
@@ -449,8 +464,27 @@ class WindowsFileSystem final : public FileSystem {
     Handle handle;
     BY_HANDLE_FILE_INFORMATION info;
     if (auto error = OpenRegular(file.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, handle, info)) return error;
-    opened = std::make_unique<WindowsOpenFile>(std::move(handle), LengthOf(info), false);
+    opened = std::make_unique<WindowsOpenFile>(std::move(handle), LengthOf(info), false, VersionOf(info));
     return {};
+  }
+
+  // A reparse point is opened as itself and refused, so that a link is not
+  // read ahead and nothing it points at is opened here. Sharing everything,
+  // a read ahead never keeps the run from opening a file.
+  std::error_code ReadTail(const NativeString& file, FileTail& tail) override {
+    Handle handle(::CreateFileW(file.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
+                                FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    if (!handle.valid()) return LastError();
+    BY_HANDLE_FILE_INFORMATION info;
+    if (auto error = CheckRegular(handle.get(), info)) return error;
+    if ((info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) return FileError::NotRegularFile;
+    tail.version = VersionOf(info);
+    if (!HasRoomForTag(tail.version.length)) return {};
+    WindowsOpenFile reader(std::move(handle), tail.version.length, false);
+    const std::error_code error =
+        reader.ReadAt(tail.version.length - static_cast<std::int64_t>(tail.block.size()), tail.block);
+    const std::error_code closeError = reader.Close();
+    return error ? error : closeError;
   }
 
   bool Exists(const NativeString& path) override { return ::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
