@@ -51,4 +51,4 @@ BENCH_PACKAGES=(libtag1-dev)
 # Cross-building the core, the programs, the icon and the installer for
 # Windows and running the tests under Wine (scripts/test-windows.sh; about
 # 1.7 GB with the downloads).
-WINDOWS_PACKAGES=(g++-mingw-w64-x86-64 wine wine64 locales libcli11-dev jq icoutils nsis)
+WINDOWS_PACKAGES=(g++-mingw-w64-x86-64 wine wine64 locales libcli11-dev jq icoutils nsis googletest)
