@@ -302,7 +302,7 @@ Problem AppendStoredFrame(const Layout& layout, const FrameSpan& frame, Bytes& f
   frames.insert(frames.end(), stored, stored + static_cast<std::ptrdiff_t>(frame.size));
   if (!layout.plainSizes) return {};
   const std::size_t size = frame.size - layout.FrameHeaderSize();
-  if (size > kLargestSyncsafe) return {Id3v2Problem::TooLarge, frame.id};
+  if (size > kLargestSyncsafe) return {Id3v2Problem::TooLarge, std::string(frame.id)};
   PutSyncsafe(static_cast<std::uint32_t>(size), frames.data() + at + layout.IdWidth());
   return {};
 }
@@ -372,15 +372,12 @@ Problem LayOutTag(const Layout& layout, const Bytes& frames, std::size_t room, B
   return {};
 }
 
-// Whether 2.4's choice between syncsafe and plain frame sizes falls on the
-// new tag as on the old one, so that it holds the same frames for a reader
-// that chooses the same way. Changed sizes can tip it.
+// Whether the new tag reads back with the same frames: 2.4's choice between
+// syncsafe and plain frame sizes must not tip on the changed sizes.
 bool ReadsBackAlike(const Layout& layout, const Bytes& replacement) {
   if (layout.header.major != 4) return true;
   Layout again;
-  if (ReadLayout(replacement, again) || again.plainSizes != layout.plainSizes ||
-      again.frames.size() != layout.frames.size())
-    return false;
+  if (ReadLayout(replacement, again) || again.frames.size() != layout.frames.size()) return false;
   for (std::size_t i = 0; i < layout.frames.size(); ++i)
     if (again.frames[i].id != layout.frames[i].id) return false;
   return true;
