@@ -148,9 +148,9 @@ TEST(ReadAhead, RestsWhileTheRunNeedNotWaitAndStartsAgainWhenStepsAreSlow) {
   shape.fromTheStart = true;
   ReadAhead readAhead(*real, kFiles, shape, PathsIn(folder));
   std::size_t next = 0;
-  // Steps that leave the pool time to keep ahead: it rests.
+  // Steps that leave the pool time to keep ahead, even under Wine: it rests.
   while (readAhead.rests() == 0 && next < 100) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    std::this_thread::sleep_for(std::chrono::milliseconds(8));
     EXPECT_FALSE(readAhead.Take(next++).error);
   }
   ASSERT_EQ(readAhead.rests(), 1u);
