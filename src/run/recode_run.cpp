@@ -264,6 +264,7 @@ class Run {
     shape.window = options_.ReadAheadFiles;
     shape.threads = kReadAheadThreads;
     shape.pathRoom = folder.size() + 1 + kLongestName;
+    shape.fromTheStart = options_.ReadAheadFromTheStart;
     readAhead.emplace(fileSystem_, files.size(), shape, [&names, &files, &folder](std::size_t index, NativeString& path) {
       JoinPath(folder, names[files[index]], path);
     });
