@@ -58,7 +58,7 @@ void CheckTagFromFileName(const Text& name) {
   FUZZ_CHECK(tag.Marker == U"TAG");
   FUZZ_CHECK(tag.Title.size() == kTextWidth && tag.Artist.size() == kTextWidth);
   FUZZ_CHECK(tag.Album == Text(kTextWidth, U' ') && tag.Comment == Text(kTextWidth, U' '));
-  FUZZ_CHECK(tag.Year == Text(kYearWidth, U' ') && tag.Genre == 0);
+  FUZZ_CHECK(tag.Year == Text(kYearWidth, U' ') && tag.Genre == kNoGenre);
   FUZZ_CHECK(tag.Title.find_first_of(kTableCharacters) == Text::npos);
   FUZZ_CHECK(tag.Artist.find_first_of(kTableCharacters) == Text::npos);
   const Text stem = name.size() > 4 ? name.substr(0, name.size() - 4) : Text();

@@ -19,6 +19,15 @@ bool IsRomanized(const std::string& id) {
   return id[0] == 'T' || id == "COMM" || id == "COM";
 }
 
+// A frame's bytes but its size field, which a 2.4 frame read with a plain
+// size gets back syncsafe.
+std::vector<std::uint8_t> WithoutSize(const Id3v2Frame& frame) {
+  const std::size_t idWidth = frame.id.size(), sizeWidth = idWidth == 3 ? 3 : 4;
+  std::vector<std::uint8_t> bytes(frame.stored.begin(), frame.stored.begin() + idWidth);
+  bytes.insert(bytes.end(), frame.stored.begin() + idWidth + sizeWidth, frame.stored.end());
+  return bytes;
+}
+
 void CheckTag(const std::vector<std::uint8_t>& tag) {
   std::vector<std::uint8_t> replacement;
   const Id3v2Result result = RecodeId3v2(tag, replacement);
@@ -33,7 +42,7 @@ void CheckTag(const std::vector<std::uint8_t>& tag) {
   FUZZ_CHECK(before.size() == after.size());
   for (std::size_t i = 0; i < before.size(); ++i) {
     FUZZ_CHECK(before[i].id == after[i].id);
-    if (!IsRomanized(before[i].id)) FUZZ_CHECK(before[i].stored == after[i].stored);
+    if (!IsRomanized(before[i].id)) FUZZ_CHECK(WithoutSize(before[i]) == WithoutSize(after[i]));
   }
 
   std::vector<std::uint8_t> again;

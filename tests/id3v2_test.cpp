@@ -216,8 +216,10 @@ TEST(Id3v2Tag, LayoutsAreWrittenBackAsTheyWereRead) {
       {"2.3 with an extended header", {3, 0, {picture23, Frame(3, "TIT2", title24)}, 5, extended23},
        extendedAfter},
       {"2.4 with frame flags", {4, 0, {picture24, flagged(withSync)}, 20}, {4, 0, {picture24, flagged(Utf16Text({u"Ya\uFFE0"}))}, 16}},
+      // Written back with the syncsafe sizes 2.4 asks for, which read back
+      // the same by any reader.
       {"2.4 with plain sizes", {4, 0, {Id3v2FrameBytes(4, {"APIC", bigPicture, 0, 0, true}), Id3v2FrameBytes(4, {"TIT2", title24, 0, 0, true})}, 0},
-       {4, 0, {Id3v2FrameBytes(4, {"APIC", bigPicture, 0, 0, true}), Id3v2FrameBytes(4, {"TIT2", romanized24, 0, 0, true})}, 0}},
+       {4, 0, {Frame(4, "APIC", bigPicture), Frame(4, "TIT2", romanized24)}, 0}},
       {"2.4 with an extended header and a footer", {4, 0, {picture24, Frame(4, "TIT2", title24)}, 0, extended24, false, true},
        {4, 0, {picture24, Frame(4, "TIT2", romanized24)}, 0, extended24, false, true}},
   };
@@ -235,6 +237,22 @@ TEST(Id3v2Tag, LayoutsAreWrittenBackAsTheyWereRead) {
     // Romanized once, a tag stays as it is.
     EXPECT_EQ(Recode(recoded.tag).result.status, Id3v2Status::Unchanged);
   }
+}
+
+// A title of 127 bytes grows to 130: its syncsafe size 00 00 01 02, read as
+// a plain one, jumps 128 bytes further, onto empty frames inside the next
+// frame. The romanized tag still reads back with its own two frames.
+TEST(Id3v2Tag, ARomanized24TagReadsBackWithItsOwnFrames) {
+  Bytes privateData(118, 'x');
+  for (int i = 0; i < 5; ++i) privateData = Concat(privateData, BytesOf(std::string("ABCD\0\0\0\0\0\0", 10)));
+  const Bytes tag = Id3v2TagBytes(
+      {4, 0, {Frame(4, "TIT2", Latin1Text("\xD7\xD7\xD7" + std::string(123, 'a'))), Frame(4, "PRIV", privateData)}, 10});
+  const Recoded recoded = Recode(tag);
+  EXPECT_EQ(recoded.result.status, Id3v2Status::Recoded);
+  std::vector<std::string> ids;
+  for (const Id3v2Frame& frame : Id3v2Frames(recoded.tag)) ids.push_back(frame.id);
+  EXPECT_EQ(ids, (std::vector<std::string>{"TIT2", "PRIV"}));
+  EXPECT_EQ(FrameOf(recoded.tag, "PRIV"), Frame(4, "PRIV", privateData));
 }
 
 TEST(Id3v2Tag, DamagedOrUnsupportedTagsAreKeptWhole) {

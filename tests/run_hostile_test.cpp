@@ -13,6 +13,7 @@
 #include <map>
 
 #include "forwarding_file_system.h"
+#include "id3v2_bytes.h"
 #include "recording_sink.h"
 #include "run/recode_run.h"
 #include "temp_folder.h"
@@ -263,40 +264,50 @@ TEST(RunHostile, AFileThatChangesLengthIsLeftAsItsWriterLeftIt) {
 // A second copy run into the source folder finds the copies of the first
 // where it would make them, holding what it would write: they are its
 // copies, unchanged, not source files it must keep. One that holds anything
-// else still is.
+// else still is. With the ID3v2 tag romanized too, in its room or grown.
 TEST(RunHostile, ASecondCopyRunIntoTheSourceFolderFindsItsCopiesUnchanged) {
-  TempFolder source;
-  WriteFile(source / "Песня.mp3", kRussian);
-  WriteFile(source / "Ветер - Звезда.mp3", AudioBytes(300));
-  WriteFile(source / "Гара.mp3", Concat(AudioBytes(20), TagBlock(kPesnya1251)));
-  WriteFile(source / "Жара.mp3", Concat(AudioBytes(30), TagBlock(kVeter1251)));
-  RecordingSink first;
-  RecodeRun({source.path(), source.path(), true, true}, first);
-  ASSERT_TRUE(first.fileFailures.empty());
-  const std::vector<std::string> copies = {"Gara (2).mp3", "Gara.mp3", "Pesnya.mp3", "Veter - Zvezda.mp3"};
-  std::map<std::string, std::int64_t> times;
-  for (const auto& copy : copies) times[copy] = ModificationTime(source / copy);
+  const Bytes title = Id3v2FrameBytes(3, {"TIT2", Latin1Text(kPesnya1251)});
+  for (bool id3v2 : {false, true}) {
+    SCOPED_TRACE(id3v2 ? "with ID3v2" : "ID3v1 only");
+    TempFolder source;
+    WriteFile(source / "Песня.mp3", kRussian);
+    WriteFile(source / "Ветер - Звезда.mp3", AudioBytes(300));
+    WriteFile(source / "Гара.mp3", Concat(AudioBytes(20), TagBlock(kPesnya1251)));
+    WriteFile(source / "Жара.mp3", Concat(AudioBytes(30), TagBlock(kVeter1251)));
+    WriteFile(source / "Комната.mp3", Concat(Id3v2TagBytes({3, 0, {title}, 20}), AudioBytes(300)));
+    WriteFile(source / "Рост.mp3", Concat(Id3v2TagBytes({3, 0, {title}, 0}), AudioBytes(300)));
+    RecodeOptions options{source.path(), source.path(), true, true};
+    options.Id3v2 = id3v2;
+    RecordingSink first;
+    RecodeRun(options, first);
+    ASSERT_TRUE(first.fileFailures.empty());
+    const std::vector<std::string> copies = {"Gara (2).mp3", "Gara.mp3",  "Komnata.mp3",
+                                             "Pesnya.mp3",   "Rost.mp3",  "Veter - Zvezda.mp3"};
+    std::map<std::string, std::int64_t> times;
+    for (const auto& copy : copies) times[copy] = ModificationTime(source / copy);
 
-  RecordingSink second;
-  RecodeRun({source.path(), source.path(), true, true}, second);
+    RecordingSink second;
+    RecodeRun(options, second);
 
-  EXPECT_TRUE(second.fileFailures.empty());
-  std::vector<std::string> copyRows;
-  for (const auto& row : second.rows) {
-    EXPECT_EQ(row.Outcome, TagOutcome::Unchanged) << EncodeUtf8(row.Name);
-    if (row.SourceName != row.Name) copyRows.push_back(EncodeUtf8(row.Name));
+    EXPECT_TRUE(second.fileFailures.empty());
+    std::vector<std::string> copyRows;
+    for (const auto& row : second.rows) {
+      EXPECT_EQ(row.Outcome, TagOutcome::Unchanged) << EncodeUtf8(row.Name);
+      if (row.SourceName != row.Name) copyRows.push_back(EncodeUtf8(row.Name));
+    }
+    EXPECT_EQ(copyRows, (std::vector<std::string>{"Veter - Zvezda.mp3", "Gara.mp3", "Gara (2).mp3", "Komnata.mp3",
+                                                  "Pesnya.mp3", "Rost.mp3"}));
+    for (const auto& copy : copies) EXPECT_EQ(ModificationTime(source / copy), times[copy]) << copy;
+
+    // A different song under a copy's name is a source file to keep.
+    WriteFile(source / "Pesnya.mp3", Concat(AudioBytes(41), TagBlock("Pesnya")));
+    RecordingSink third;
+    RecodeRun(options, third);
+    EXPECT_EQ(FailedNames(third), std::vector<std::string>{"Песня.mp3"});
+    ASSERT_EQ(third.fileFailures.size(), 1u);
+    EXPECT_EQ(third.fileFailures[0].kind, FileFailureKind::WouldReplaceSource);
+    EXPECT_EQ(ReadFile(source / "Pesnya.mp3"), Concat(AudioBytes(41), TagBlock("Pesnya")));
   }
-  EXPECT_EQ(copyRows, (std::vector<std::string>{"Veter - Zvezda.mp3", "Gara.mp3", "Gara (2).mp3", "Pesnya.mp3"}));
-  for (const auto& copy : copies) EXPECT_EQ(ModificationTime(source / copy), times[copy]) << copy;
-
-  // A different song under a copy's name is a source file to keep.
-  WriteFile(source / "Pesnya.mp3", Concat(AudioBytes(41), TagBlock("Pesnya")));
-  RecordingSink third;
-  RecodeRun({source.path(), source.path(), true, true}, third);
-  EXPECT_EQ(FailedNames(third), std::vector<std::string>{"Песня.mp3"});
-  ASSERT_EQ(third.fileFailures.size(), 1u);
-  EXPECT_EQ(third.fileFailures[0].kind, FileFailureKind::WouldReplaceSource);
-  EXPECT_EQ(ReadFile(source / "Pesnya.mp3"), Concat(AudioBytes(41), TagBlock("Pesnya")));
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "run/file_errors.h"
+
 namespace zorvint {
 namespace {
 
@@ -9,52 +11,57 @@ constexpr std::size_t kCompareChunk = std::size_t{64} << 10;
 
 }  // namespace
 
+// The source's bytes, then every change over them in turn: past a cut, the
+// bytes a later write leaves out read as zeros, as in a file.
 std::error_code PlannedCopy::ReadAt(std::int64_t offset, std::span<std::uint8_t> bytes) {
-  return source_.ReadAt(offset, bytes);
-}
-
-std::error_code PlannedCopy::WriteAt(std::int64_t offset, std::span<const std::uint8_t> bytes) {
-  if (writtenAt_ >= 0 && offset != writtenAt_) unplanned_ = true;
-  writtenAt_ = offset;
-  written_.assign(bytes.begin(), bytes.end());
+  const auto end = offset + static_cast<std::int64_t>(bytes.size());
+  if (offset < 0) return std::make_error_code(std::errc::invalid_argument);
+  if (end > length_) return FileError::UnexpectedEnd;
+  std::fill(bytes.begin(), bytes.end(), std::uint8_t{0});
+  const std::int64_t fromSource = std::min(end, source_.LengthWhenOpened()) - offset;
+  if (fromSource > 0)
+    if (auto error = source_.ReadAt(offset, bytes.first(static_cast<std::size_t>(fromSource)))) return error;
+  for (const Change& change : changes_) {
+    if (change.cut) {
+      if (change.offset < end)
+        std::fill(bytes.begin() + std::max<std::int64_t>(change.offset - offset, 0), bytes.end(), std::uint8_t{0});
+      continue;
+    }
+    const auto changeEnd = change.offset + static_cast<std::int64_t>(change.bytes.size());
+    const std::int64_t from = std::max(offset, change.offset), to = std::min(end, changeEnd);
+    if (from < to)
+      std::copy(change.bytes.begin() + (from - change.offset), change.bytes.begin() + (to - change.offset),
+                bytes.begin() + (from - offset));
+  }
   return {};
 }
 
-std::error_code PlannedCopy::Truncate(std::int64_t) {
-  unplanned_ = true;
+std::error_code PlannedCopy::WriteAt(std::int64_t offset, std::span<const std::uint8_t> bytes) {
+  if (offset < 0) return std::make_error_code(std::errc::invalid_argument);
+  changes_.push_back({offset, {bytes.begin(), bytes.end()}});
+  length_ = std::max(length_, offset + static_cast<std::int64_t>(bytes.size()));
+  return {};
+}
+
+std::error_code PlannedCopy::Truncate(std::int64_t length) {
+  changes_.push_back({length, {}, true});
+  length_ = length;
   return {};
 }
 
 std::error_code PlannedCopy::Matches(OpenFile& file, bool& same) {
   same = false;
-  if (unplanned_) return {};
-  const std::int64_t length = source_.LengthWhenOpened();
-  const bool wrote = writtenAt_ >= 0;
-  const auto writtenEnd = writtenAt_ + static_cast<std::int64_t>(written_.size());
-  if (file.LengthWhenOpened() != (wrote ? std::max(length, writtenEnd) : length)) return {};
-  if (auto error = SameRange(file, 0, wrote ? std::min(writtenAt_, length) : length, same); error || !same)
-    return error;
-  if (!wrote) return {};
-  std::vector<std::uint8_t> there(written_.size());
-  if (auto error = file.ReadAt(writtenAt_, there)) return error;
-  same = there == written_;
-  return {};
-}
-
-std::error_code PlannedCopy::SameRange(OpenFile& file, std::int64_t from, std::int64_t to, bool& same) {
+  if (file.LengthWhenOpened() != length_) return {};
   std::vector<std::uint8_t> ours(kCompareChunk), theirs(kCompareChunk);
-  same = true;
-  for (std::int64_t at = from; at < to;) {
-    const auto count = static_cast<std::size_t>(std::min<std::int64_t>(to - at, kCompareChunk));
+  for (std::int64_t at = 0; at < length_;) {
+    const auto count = static_cast<std::size_t>(std::min<std::int64_t>(length_ - at, kCompareChunk));
     const std::span<std::uint8_t> a(ours.data(), count), b(theirs.data(), count);
-    if (auto error = source_.ReadAt(at, a)) return error;
+    if (auto error = ReadAt(at, a)) return error;
     if (auto error = file.ReadAt(at, b)) return error;
-    if (!std::equal(a.begin(), a.end(), b.begin())) {
-      same = false;
-      return {};
-    }
+    if (!std::equal(a.begin(), a.end(), b.begin())) return {};
     at += static_cast<std::int64_t>(count);
   }
+  same = true;
   return {};
 }
 

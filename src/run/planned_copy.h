@@ -7,12 +7,12 @@
 
 namespace zorvint {
 
-// A copy that is not made: it reads as the source does, and the block that
-// recoding writes is kept here instead, so that what the copy would hold can
-// be compared with a file that may hold it already.
+// A copy that is not made: it reads as the source does, and what recoding
+// writes is kept here instead, over the source's bytes, so that what the
+// copy would hold can be compared with a file that may hold it already.
 class PlannedCopy final : public OpenFile {
  public:
-  explicit PlannedCopy(OpenFile& source) : source_(source) {}
+  explicit PlannedCopy(OpenFile& source) : source_(source), length_(source.LengthWhenOpened()) {}
 
   std::int64_t LengthWhenOpened() const override { return source_.LengthWhenOpened(); }
   std::error_code CurrentLength(std::int64_t& length) override { return source_.CurrentLength(length); }
@@ -21,19 +21,20 @@ class PlannedCopy final : public OpenFile {
   std::error_code Truncate(std::int64_t length) override;
   std::error_code Close() override { return {}; }
 
-  // Whether file holds exactly the bytes the copy would: the same length,
-  // the source's bytes and the written block where it was written.
+  // Whether file holds exactly the bytes the copy would.
   std::error_code Matches(OpenFile& file, bool& same);
 
  private:
-  std::error_code SameRange(OpenFile& file, std::int64_t from, std::int64_t to, bool& same);
+  // A write, or with no bytes a cut to offset, in the order they came.
+  struct Change {
+    std::int64_t offset;
+    std::vector<std::uint8_t> bytes;
+    bool cut = false;
+  };
 
   OpenFile& source_;
-  std::int64_t writtenAt_ = -1;
-  std::vector<std::uint8_t> written_;
-  // Set when recoding wrote anything but one block, which no comparison here
-  // follows; the copy then matches nothing.
-  bool unplanned_ = false;
+  std::int64_t length_;
+  std::vector<Change> changes_;
 };
 
 }  // namespace zorvint
