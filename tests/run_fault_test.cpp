@@ -164,6 +164,7 @@ Outcome RunWithFault(const Scenario& scenario, const Folders& folders, Fault fau
   RecodeOptions options{folders.source.path(), folders.output.path(), scenario.copy, scenario.tagsFromNames};
   options.Id3v2 = scenario.id3v2;
   options.ReadAheadFiles = scenario.readAhead ? kReadAheadFiles : 0;
+  options.ReadAheadFromTheStart = true;
   FlushWritten(RecodeRun(options, sink, faulty), faulty, sink);
   outcome.sink = std::move(sink);
   outcome.operations = faulty.operations();

@@ -80,6 +80,7 @@ TEST(ReadAhead, ReadsEveryFileOnceWithinTheWindow) {
   shape.window = watching.window;
   shape.threads = 4;
   shape.calmSteps = kFiles * 2;  // never rests
+  shape.fromTheStart = true;
   {
     ReadAhead readAhead(watching, kFiles, shape, PathsIn(folder));
     for (std::size_t i = 0; i < kFiles; ++i) {
@@ -116,6 +117,7 @@ TEST(ReadAhead, StopsWithTheRun) {
   ReadAhead::Shape shape;
   shape.window = watching.window;
   shape.threads = 8;
+  shape.fromTheStart = true;
   {
     ReadAhead readAhead(watching, kFiles, shape, PathsIn(folder));
     for (std::size_t i = 0; i < 3; ++i) {
@@ -143,11 +145,12 @@ TEST(ReadAhead, RestsWhileTheRunNeedNotWaitAndStartsAgainWhenStepsAreSlow) {
   shape.calmSteps = 4;
   // Far above a step of this loop, however loaded the machine.
   shape.slowStep = std::chrono::milliseconds(20);
+  shape.fromTheStart = true;
   ReadAhead readAhead(*real, kFiles, shape, PathsIn(folder));
   std::size_t next = 0;
-  // Steps that leave the pool time to keep ahead: it rests.
+  // Steps that leave the pool time to keep ahead, even under Wine: it rests.
   while (readAhead.rests() == 0 && next < 100) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    std::this_thread::sleep_for(std::chrono::milliseconds(8));
     EXPECT_FALSE(readAhead.Take(next++).error);
   }
   ASSERT_EQ(readAhead.rests(), 1u);
@@ -170,6 +173,65 @@ TEST(ReadAhead, RestsWhileTheRunNeedNotWaitAndStartsAgainWhenStepsAreSlow) {
     EXPECT_TRUE(readAhead.Take(next++).error);
   }
   for (int i = 0; i < 3; ++i) EXPECT_FALSE(readAhead.Take(next++).error);
+}
+
+// Reads that wait for the device keep the pool on, however far ahead of the
+// run they are: resting would only make the run wait for the device itself.
+TEST(ReadAhead, KeepsOnWhileItsReadsAreSlow) {
+  struct SlowReads final : ForwardingFileSystem {
+    using ForwardingFileSystem::ForwardingFileSystem;
+    std::error_code ReadTail(const NativeString& file, FileTail& tail) override {
+      std::this_thread::sleep_for(std::chrono::milliseconds(3));
+      return real_.ReadTail(file, tail);
+    }
+  };
+  constexpr std::size_t kFiles = 40;
+  TempFolder folder;
+  for (std::size_t i = 0; i < kFiles; ++i) WriteFile(folder / NameOf(i), AudioBytes(200));
+  const auto real = MakeNativeFileSystem();
+  SlowReads slow(*real);
+  ReadAhead::Shape shape;
+  shape.window = 8;
+  shape.threads = 8;
+  shape.calmSteps = 4;
+  shape.slowStep = std::chrono::milliseconds(1);
+  shape.fromTheStart = true;
+  ReadAhead readAhead(slow, kFiles, shape, PathsIn(folder));
+  for (std::size_t i = 0; i < kFiles; ++i) {
+    std::this_thread::sleep_for(std::chrono::microseconds(500));
+    EXPECT_FALSE(readAhead.Take(i).error);
+  }
+  EXPECT_EQ(readAhead.rests(), 0u);
+}
+
+// By default no thread is started, and nothing read, until a step is slow:
+// a warm folder costs the run no thread at all.
+TEST(ReadAhead, StartsOnlyOnceAStepIsSlow) {
+  constexpr std::size_t kFiles = 40;
+  TempFolder folder;
+  for (std::size_t i = 0; i < kFiles; ++i) WriteFile(folder / NameOf(i), AudioBytes(200));
+  const auto real = MakeNativeFileSystem();
+  WatchingFileSystem watching(*real);
+  watching.window = 8;
+  ReadAhead::Shape shape;
+  shape.window = watching.window;
+  shape.slowStep = std::chrono::milliseconds(20);
+  ReadAhead readAhead(watching, kFiles, shape, PathsIn(folder));
+  std::size_t next = 0;
+  for (; next < 10; ++next) {
+    watching.taking = next;
+    EXPECT_EQ(readAhead.Take(next).error, std::errc::operation_would_block);
+  }
+  EXPECT_TRUE(watching.reads().empty());
+  std::this_thread::sleep_for(std::chrono::milliseconds(25));
+  watching.taking = next;
+  EXPECT_TRUE(readAhead.Take(next++).error);  // this step is the run's own
+  for (; next < kFiles; ++next) {
+    watching.taking = next;
+    EXPECT_FALSE(readAhead.Take(next).error);
+  }
+  EXPECT_EQ(watching.reads().size(), kFiles - 11);
+  EXPECT_FALSE(watching.beyondWindow());
 }
 
 }  // namespace

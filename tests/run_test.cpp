@@ -342,6 +342,7 @@ TEST_F(RecodeRunTest, TheSinkCanStopTheRunBetweenFiles) {
     stopping.stopAfter = 2;
     RecodeOptions options{folder.path(), {}, false, true};
     options.ReadAheadFiles = readAhead ? 8 : 0;
+    options.ReadAheadFromTheStart = true;
     RecodeRun(options, stopping);
     EXPECT_EQ(stopping.rowNames(), (std::vector<std::string>{"10.mp3", "11.mp3"}));
     EXPECT_EQ(stopping.progress.back(), (std::pair<std::size_t, std::size_t>{2, 30}));
@@ -496,6 +497,7 @@ TEST_F(RecodeRunTest, EachFileTakesOnlyTheOperationsItNeeds) {
     RecordingSink recorded;
     RecodeOptions options{from.path(), into.path(), c.copy, true};
     options.ReadAheadFiles = c.readAhead ? kReadAheadFiles : 0;
+    options.ReadAheadFromTheStart = true;
     RecodeRun(options, recorded, faulty);
     EXPECT_TRUE(recorded.fileFailures.empty());
     Operations steps = faulty.operations();
@@ -559,7 +561,9 @@ TEST_F(RecodeRunTest, AFileChangedAfterItsReadAheadIsReadAnew) {
     const auto real = MakeNativeFileSystem();
     ChangesAfterReadingAhead changing(*real, c.change);
     RecordingSink recorded;
-    RecodeRun({folder.path(), {}, false, true}, recorded, changing);
+    RecodeOptions options{folder.path(), {}, false, true};
+    options.ReadAheadFromTheStart = true;
+    RecodeRun(options, recorded, changing);
     EXPECT_TRUE(recorded.fileFailures.empty());
     EXPECT_EQ(ReadFile(folder / "a.mp3"), Concat(AudioBytes(300), TagBlock("A")));
     EXPECT_EQ(ReadFile(folder / "b.mp3"), c.expected);

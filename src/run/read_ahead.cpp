@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <new>
+#include <system_error>
 
 namespace zorvint {
 
@@ -15,7 +16,9 @@ namespace zorvint {
 // is slow.
 namespace {
 constexpr auto kPoll = std::chrono::microseconds(100);
-// While resting, this many of the last eight steps slow start the pool again.
+// While resting, this many of the last eight steps slow start the pool again;
+// the first time one is enough, since until then nothing has been read ahead
+// to make steps quick.
 constexpr int kSlowStepsToStart = 3;
 }  // namespace
 
@@ -25,14 +28,14 @@ ReadAhead::ReadAhead(FileSystem& fileSystem, std::size_t count, Shape shape, Pat
       window_(std::max<std::size_t>(shape.window, 1)),
       calmSteps_(shape.calmSteps != 0 ? shape.calmSteps : 2 * window_),
       slowStep_(shape.slowStep),
+      threadCount_(std::clamp<std::size_t>(shape.threads, 1, window_)),
       pathOf_(std::move(pathOf)),
       slots_(std::make_unique<Slot[]>(window_)),
       lastTake_(Clock::now()) {
   notRead_.error = std::make_error_code(std::errc::operation_would_block);
   for (std::size_t i = 0; i < window_; ++i) slots_[i].path.reserve(shape.pathRoom);
-  const std::size_t threads = std::clamp<std::size_t>(shape.threads, 1, window_);
-  threads_.reserve(threads);
-  for (std::size_t i = 0; i < threads; ++i) threads_.emplace_back([this] { Work(); });
+  threads_.reserve(threadCount_);
+  if (shape.fromTheStart) Start(0);
 }
 
 ReadAhead::~ReadAhead() {
@@ -73,12 +76,14 @@ void ReadAhead::Work() {
     if (sleeping_ > 0 && HasRoom() && index + 1 - std::min(index + 1, taken_.load()) <= window_ / 4)
       workWaiting_.notify_one();
     lock.unlock();
+    const Clock::time_point start = Clock::now();
     try {
       pathOf_(index, slot.path);
       slot.read.error = fileSystem_.ReadTail(slot.path, slot.read.tail);
     } catch (const std::bad_alloc&) {
       slot.read.error = std::make_error_code(std::errc::not_enough_memory);
     }
+    (Clock::now() - start > slowStep_ ? slowReads_ : quickReads_).fetch_add(1);
     slot.done.store(index);
     lock.lock();
     slot.reading = false;
@@ -86,11 +91,26 @@ void ReadAhead::Work() {
   }
 }
 
-// Reading goes on from file from; the threads asleep are woken.
-void ReadAhead::Wake(std::size_t from) {
-  const std::lock_guard lock(mutex_);
-  next_.store(std::max(next_.load(), from));
+// Reading goes on from file from: the threads are started the first time,
+// woken after that. A thread the system refuses to start leaves the others
+// to it; without any, the pool rests for good.
+void ReadAhead::Start(std::size_t from) {
+  calm_ = 0;
+  slowReadsBefore_ = slowReads_.load();
+  quickReadsBefore_ = quickReads_.load();
+  {
+    const std::lock_guard lock(mutex_);
+    next_.store(std::max(next_.load(), from));
+    resting_.store(false);
+  }
   workWaiting_.notify_all();
+  if (started_) return;
+  started_ = true;
+  try {
+    while (threads_.size() < threadCount_) threads_.emplace_back([this] { Work(); });
+  } catch (const std::system_error&) {
+    if (threads_.empty()) resting_.store(true);
+  }
 }
 
 const TailRead& ReadAhead::Take(std::size_t index) {
@@ -101,11 +121,8 @@ const TailRead& ReadAhead::Take(std::size_t index) {
   taken_.store(index);
   if (resting_.load()) {
     slowSteps_ = (slowSteps_ << 1 | (slow ? 1u : 0u)) & 0xFFu;
-    if (std::popcount(slowSteps_) >= kSlowStepsToStart) {
-      resting_.store(false);
-      calm_ = 0;
-      Wake(index + 1);
-    }
+    if (std::popcount(slowSteps_) >= (started_ ? kSlowStepsToStart : 1) && !(started_ && threads_.empty()))
+      Start(index + 1);
     return slot.done.load() == index ? slot.read : notRead_;
   }
   if (slot.done.load() != index) {
@@ -118,10 +135,20 @@ const TailRead& ReadAhead::Take(std::size_t index) {
     takeWaiting_.wait(lock, [&] { return slot.done.load() == index; });
     runWaits_.store(false);
     calm_ = 0;
+    slowReadsBefore_ = slowReads_.load();
+    quickReadsBefore_ = quickReads_.load();
   } else if (++calm_ >= calmSteps_) {
-    resting_.store(true);
-    slowSteps_ = 0;
-    ++rests_;
+    // Reads that waited for the device mean the run is quick only thanks to
+    // them, and reads still under way may be such: the pool keeps on.
+    const std::size_t slowReads = slowReads_.load(), quickReads = quickReads_.load();
+    if (slowReads == slowReadsBefore_ && quickReads != quickReadsBefore_) {
+      resting_.store(true);
+      slowSteps_ = 0;
+      ++rests_;
+    }
+    calm_ = 0;
+    slowReadsBefore_ = slowReads;
+    quickReadsBefore_ = quickReads;
   }
   return slot.read;
 }

@@ -28,10 +28,14 @@ struct TailRead {
 // It only ever reads: whatever changes a file stays with the run's own
 // thread, and a file read ahead may have changed by the time its turn comes.
 //
-// On a warm cache reading ahead saves nothing and its threads take
-// processor time and the kernel's locks from the run, so the pool rests
-// once the run has not had to wait for a while, and starts again when the
-// run's own steps turn slow, as they do when files come from the device.
+// On a warm cache reading ahead saves nothing, and its threads cost the run
+// processor time, the kernel's locks and, to start and to end, a wait for
+// the scheduler that on a busy machine takes milliseconds. So the pool
+// starts its threads only once one of the run's own steps is slow, as a step
+// is that waits for the device; it rests once the run has not had to wait
+// for a while and its own reads in that while were all quick (the cache has
+// the files), and
+// starts again when steps turn slow again.
 class ReadAhead {
  public:
   // Writes file index's path into path; called on the pool's threads, at
@@ -46,6 +50,9 @@ class ReadAhead {
     // (0: twice the window), and how long a step takes that counts as slow.
     std::size_t calmSteps = 0;
     std::chrono::microseconds slowStep{100};
+    // Reads from the first file on, without waiting for a slow step: for
+    // files known to be cold.
+    bool fromTheStart = false;
   };
 
   // Reads files 0 to count - 1. Giving each path its storage at the start
@@ -79,13 +86,14 @@ class ReadAhead {
 
   void Work();
   bool HasRoom() const;  // under the mutex
-  void Wake(std::size_t from);
+  void Start(std::size_t from);
 
   FileSystem& fileSystem_;
   const std::size_t count_;
   const std::size_t window_;
   const std::size_t calmSteps_;
   const Clock::duration slowStep_;
+  const std::size_t threadCount_;
   const PathOf pathOf_;
   std::unique_ptr<Slot[]> slots_;
   std::mutex mutex_;
@@ -94,8 +102,11 @@ class ReadAhead {
   std::atomic<std::size_t> next_{0};  // the next file to read
   // Written by the run's thread only.
   std::atomic<std::size_t> taken_{0};  // the file it is on; slots of files before it are free
-  std::atomic<bool> resting_{false};
+  std::atomic<bool> resting_{true};
   std::atomic<bool> runWaits_{false};
+  // Written by the threads: how many reads took as long as a slow step, and
+  // how many were quicker.
+  std::atomic<std::size_t> slowReads_{0}, quickReads_{0};
   // Under the mutex.
   std::size_t sleeping_ = 0;
   bool polling_ = false;
@@ -103,7 +114,9 @@ class ReadAhead {
   // The run's thread's own.
   Clock::time_point lastTake_;
   std::size_t calm_ = 0;          // steps since the run last waited
+  std::size_t slowReadsBefore_ = 0, quickReadsBefore_ = 0;  // when calm_ last began
   std::uint32_t slowSteps_ = 0;   // while resting, one bit per recent step: slow or not
+  bool started_ = false;          // whether the threads were started
   std::size_t waits_ = 0, rests_ = 0;
   TailRead notRead_;
   std::vector<std::thread> threads_;

@@ -24,6 +24,10 @@ struct RecodeOptions {
   // length and last block, by a few threads of the file layer), so that a
   // cold disk has many asks in flight; 0 reads each file only at its step.
   std::size_t ReadAheadFiles = kReadAheadFiles;
+  // Reading ahead starts once a file's step is slow, as one is that waits for
+  // the device; with this it starts with the first file, for files known to
+  // be cold.
+  bool ReadAheadFromTheStart = false;
   // Copy mode into a folder that is read as a source too (by a walk over a
   // tree that holds OutputFolder): its files are sources, which no copy
   // replaces. The output folder that is SourceFolder itself is known as such
