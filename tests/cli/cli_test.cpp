@@ -886,9 +886,19 @@ TEST_F(CliTest, ThePathColumnEscapesControlCharacters) {
   ASSERT_EQ(lines.size(), std::size(kCases) + 1) << result.out;
   lines.erase(lines.begin());
   std::vector<std::string> shown;
+  // In any column: C0 other than the columns' tabs, DEL, or C1 in UTF-8.
+  const auto controls = [](const std::string& line) {
+    std::size_t found = 0;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+      const auto byte = static_cast<unsigned char>(line[i]);
+      const auto next = i + 1 < line.size() ? static_cast<unsigned char>(line[i + 1]) : 0;
+      if ((byte < 0x20 && byte != '\t') || byte == 0x7F || (byte == 0xC2 && next >= 0x80 && next <= 0x9F)) ++found;
+    }
+    return found;
+  };
   for (const std::string& line : lines) {
     EXPECT_EQ(std::count(line.begin(), line.end(), '\t'), 4) << line;
-    EXPECT_EQ(std::count_if(line.begin(), line.end(), [](char c) { return c != '\t' && static_cast<unsigned char>(c) < 0x20; }), 0) << line;
+    EXPECT_EQ(controls(line), 0u) << line;
     shown.push_back(line.substr(0, line.find('\t')));
   }
   std::sort(shown.begin(), shown.end());
