@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Renders the Win32 window, cross-built, under Wine in Xvfb with openbox, to
 # PNG files in BUILD/wine-pictures (default build-mingw): form1.png as it
-# opens, form1-rows.png with rows, one failed, and progress.png, the window a
-# long run shows. Builds what it needs first.
+# opens, form1-rows.png with rows, one failed, form1-long-run.png,
+# form1-end-pressed.png, form1-resized.png and form1-maximised.png after a
+# run longer than the list, form1-tooltip.png with a failed row's tooltip,
+# and progress.png, the window a long run shows. Builds what it needs first.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/packages.sh

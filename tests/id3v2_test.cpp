@@ -239,6 +239,22 @@ TEST(Id3v2Tag, LayoutsAreWrittenBackAsTheyWereRead) {
   }
 }
 
+// A title of 127 bytes grows to 130: its syncsafe size 00 00 01 02, read as
+// a plain one, jumps 128 bytes further, onto empty frames inside the next
+// frame. The romanized tag still reads back with its own two frames.
+TEST(Id3v2Tag, ARomanized24TagReadsBackWithItsOwnFrames) {
+  Bytes privateData(118, 'x');
+  for (int i = 0; i < 5; ++i) privateData = Concat(privateData, BytesOf(std::string("ABCD\0\0\0\0\0\0", 10)));
+  const Bytes tag = Id3v2TagBytes(
+      {4, 0, {Frame(4, "TIT2", Latin1Text("\xD7\xD7\xD7" + std::string(123, 'a'))), Frame(4, "PRIV", privateData)}, 10});
+  const Recoded recoded = Recode(tag);
+  EXPECT_EQ(recoded.result.status, Id3v2Status::Recoded);
+  std::vector<std::string> ids;
+  for (const Id3v2Frame& frame : Id3v2Frames(recoded.tag)) ids.push_back(frame.id);
+  EXPECT_EQ(ids, (std::vector<std::string>{"TIT2", "PRIV"}));
+  EXPECT_EQ(FrameOf(recoded.tag, "PRIV"), Frame(4, "PRIV", privateData));
+}
+
 TEST(Id3v2Tag, DamagedOrUnsupportedTagsAreKeptWhole) {
   const Bytes title = Frame(3, "TIT2", Latin1Text(kAkvarium1251));
   Bytes pastTag = Id3v2TagBytes({3, 0, {title}, 0});

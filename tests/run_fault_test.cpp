@@ -38,7 +38,7 @@ struct FileCase {
 };
 
 struct Scenario {
-  const char* name;
+  std::string name;
   bool copy;
   bool tagsFromNames;
   std::vector<FileCase> files;
@@ -46,6 +46,9 @@ struct Scenario {
   // In place, the ID3v2 tag outgrows its room: the file is rewritten into
   // a copy that takes its place.
   bool rewrittenInPlace = false;
+  // The read-ahead changes which operations a step needs (a block read
+  // ahead is not read again), never what a failing one leaves.
+  bool readAhead = true;
 };
 
 struct Variant {
@@ -97,11 +100,19 @@ std::vector<Scenario> Scenarios() {
   };
   for (bool copy : {false, true}) {
     for (bool grows : {false, true}) {
-      Scenario scenario{nullptr, copy, false, id3v2Files(grows), true, !copy && grows};
+      Scenario scenario{"", copy, false, id3v2Files(grows), true, !copy && grows};
       scenario.name = copy ? (grows ? "copy, ID3v2 grown" : "copy, ID3v2 in its room")
                            : (grows ? "in place, ID3v2 rewritten through a copy" : "in place, ID3v2 in its room");
       scenarios.push_back(scenario);
     }
+  }
+  // Each once more, each file taken only at its step.
+  const std::size_t readAhead = scenarios.size();
+  for (std::size_t i = 0; i < readAhead; ++i) {
+    Scenario alone = scenarios[i];
+    alone.name += ", no read-ahead";
+    alone.readAhead = false;
+    scenarios.push_back(std::move(alone));
   }
   return scenarios;
 }
@@ -152,6 +163,8 @@ Outcome RunWithFault(const Scenario& scenario, const Folders& folders, Fault fau
   sink.afterFile = [&](std::size_t) { outcome.stepEnds.push_back(faulty.operations().size()); };
   RecodeOptions options{folders.source.path(), folders.output.path(), scenario.copy, scenario.tagsFromNames};
   options.Id3v2 = scenario.id3v2;
+  options.ReadAheadFiles = scenario.readAhead ? kReadAheadFiles : 0;
+  options.ReadAheadFromTheStart = true;
   FlushWritten(RecodeRun(options, sink, faulty), faulty, sink);
   outcome.sink = std::move(sink);
   outcome.operations = faulty.operations();

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <chrono>
 #include <fstream>
+#include <functional>
 #include <thread>
 
 #include "faulty_file_system.h"
@@ -326,13 +327,29 @@ TEST_F(RecodeRunTest, CopyIntoTheSourceFolderNeverReplacesASourceFile) {
   EXPECT_EQ(sink.rowNames(), (std::vector<std::string>{"Gara.mp3", "Veter - Pesnya.mp3"}));
 }
 
+// With the next files read ahead or not, nothing past the stop is written.
 TEST_F(RecodeRunTest, TheSinkCanStopTheRunBetweenFiles) {
-  for (const char* name : {"1.mp3", "2.mp3", "3.mp3"}) WriteFile(source / name, AudioBytes(10));
-  sink.stopAfter = 2;
-  Run(InPlaceOptions());
-  EXPECT_EQ(sink.rowNames(), (std::vector<std::string>{"1.mp3", "2.mp3"}));
-  EXPECT_EQ(ReadFile(source / "3.mp3"), AudioBytes(10));
-  EXPECT_EQ(sink.progress.back(), (std::pair<std::size_t, std::size_t>{2, 3}));
+  const Bytes recodable = Concat(AudioBytes(300), TagBlock("\xC0"));
+  for (const bool readAhead : {true, false}) {
+    SCOPED_TRACE(readAhead ? "read ahead" : "one file at a time");
+    TempFolder folder;
+    std::vector<std::string> names;
+    for (int i = 10; i < 40; ++i) {
+      names.push_back(std::to_string(i) + ".mp3");
+      WriteFile(folder / names.back(), i < 20 ? AudioBytes(10) : recodable);
+    }
+    RecordingSink stopping;
+    stopping.stopAfter = 2;
+    RecodeOptions options{folder.path(), {}, false, true};
+    options.ReadAheadFiles = readAhead ? 8 : 0;
+    options.ReadAheadFromTheStart = true;
+    RecodeRun(options, stopping);
+    EXPECT_EQ(stopping.rowNames(), (std::vector<std::string>{"10.mp3", "11.mp3"}));
+    EXPECT_EQ(stopping.progress.back(), (std::pair<std::size_t, std::size_t>{2, 30}));
+    for (std::size_t i = 2; i < names.size(); ++i) {
+      EXPECT_EQ(ReadFile(folder / names[i]), i < 10 ? AudioBytes(10) : recodable) << names[i];
+    }
+  }
 }
 
 TEST_F(RecodeRunTest, ANameTooLongForTheFileSystemFailsThatFileOnly) {
@@ -436,8 +453,10 @@ TEST_F(RecodeRunFaultTest, AShortWriteLeavesTheFileAsItWas) {
 }
 
 // What a file costs the file layer: the block is read once (its marker is
-// its first bytes), a file too short for a block is not read at all, and a
-// copy into another folder asks nothing about the source beyond copying it.
+// its first bytes), or not at all when it was read ahead and the file is
+// still as it was then; a file too short for a block is not read; a copy
+// into another folder asks nothing about the source beyond copying it, and
+// reads its block from the copy.
 TEST_F(RecodeRunTest, EachFileTakesOnlyTheOperationsItNeeds) {
   struct CountingSameFile final : ForwardingFileSystem {
     using ForwardingFileSystem::ForwardingFileSystem;
@@ -448,38 +467,106 @@ TEST_F(RecodeRunTest, EachFileTakesOnlyTheOperationsItNeeds) {
     int sameFileAsked = 0;
   };
   using Operations = std::vector<std::string>;
+  const Bytes recodable = Concat(AudioBytes(300), TagBlock("\xC0"));
   const struct {
     const char* name;
     Bytes before;
     bool copy;
-    Operations operations;
+    bool readAhead;  // then over two such files, both read ahead
+    Operations operations;  // per file
   } cases[] = {
-      {"tag recoded", Concat(AudioBytes(300), TagBlock("\xC0")), false,
-       {"OpenForUpdate", "ReadAt", "CurrentLength", "WriteAt", "Close"}},
-      {"tag unchanged", Concat(AudioBytes(300), TagBlock("A")), false, {"OpenForUpdate", "ReadAt", "Close"}},
-      {"no tag", AudioBytes(300), false, {"OpenForUpdate", "ReadAt", "CurrentLength", "WriteAt", "Close"}},
-      {"shorter than a block", AudioBytes(20), false, {"OpenForUpdate", "CurrentLength", "WriteAt", "Close"}},
-      {"copied", Concat(AudioBytes(300), TagBlock("\xC0")), true,
+      {"tag recoded", recodable, false, false, {"OpenForUpdate", "ReadAt", "CurrentLength", "WriteAt", "Close"}},
+      {"tag unchanged", Concat(AudioBytes(300), TagBlock("A")), false, false, {"OpenForUpdate", "ReadAt", "Close"}},
+      {"no tag", AudioBytes(300), false, false, {"OpenForUpdate", "ReadAt", "CurrentLength", "WriteAt", "Close"}},
+      {"shorter than a block", AudioBytes(20), false, false, {"OpenForUpdate", "CurrentLength", "WriteAt", "Close"}},
+      {"copied", recodable, true, false, {"CopyToTemporary", "ReadAt", "CurrentLength", "WriteAt", "Close", "Replace"}},
+      {"tag recoded, read ahead", recodable, false, true, {"OpenForUpdate", "CurrentLength", "WriteAt", "Close"}},
+      {"no tag, read ahead", AudioBytes(300), false, true, {"OpenForUpdate", "CurrentLength", "WriteAt", "Close"}},
+      {"copied, read ahead", recodable, true, true,
        {"CopyToTemporary", "ReadAt", "CurrentLength", "WriteAt", "Close", "Replace"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     TempFolder from, into;
-    WriteFile(from / "a.mp3", c.before);
+    const std::vector<std::string> names = c.readAhead ? std::vector<std::string>{"a.mp3", "b.mp3"}
+                                                       : std::vector<std::string>{"a.mp3"};
+    for (const auto& name : names) WriteFile(from / name, c.before);
     const auto real = MakeNativeFileSystem();
     CountingSameFile counting(*real);
     FaultyFileSystem faulty(counting, {});
     RecordingSink recorded;
-    RecodeRun({from.path(), into.path(), c.copy, true}, recorded, faulty);
+    RecodeOptions options{from.path(), into.path(), c.copy, true};
+    options.ReadAheadFiles = c.readAhead ? kReadAheadFiles : 0;
+    options.ReadAheadFromTheStart = true;
+    RecodeRun(options, recorded, faulty);
     EXPECT_TRUE(recorded.fileFailures.empty());
-    Operations step = faulty.operations();
-    const auto listing = std::find(step.begin(), step.end(), "ListFiles");
-    ASSERT_NE(listing, step.end());
-    step.erase(step.begin(), listing + 1);
-    if (!step.empty() && step.back() == "Flush") step.pop_back();
-    EXPECT_EQ(step, c.operations);
+    Operations steps = faulty.operations();
+    const auto listing = std::find(steps.begin(), steps.end(), "ListFiles");
+    ASSERT_NE(listing, steps.end());
+    steps.erase(steps.begin(), listing + 1);
+    Operations expected;
+    for (std::size_t i = 0; i < names.size(); ++i) expected.insert(expected.end(), c.operations.begin(), c.operations.end());
+    EXPECT_EQ(steps, expected);
+    EXPECT_EQ(faulty.tailsRead(), c.readAhead ? names.size() : 0u);
     // Once for the folders, none per file.
     EXPECT_EQ(counting.sameFileAsked, c.copy ? 1 : 0);
+  }
+}
+
+// A file that changes between its read ahead and its step is read anew, so
+// the block written is the recoding of what the file holds then.
+TEST_F(RecodeRunTest, AFileChangedAfterItsReadAheadIsReadAnew) {
+  // Changes b.mp3 right after it was read ahead, before the run's step.
+  struct ChangesAfterReadingAhead final : ForwardingFileSystem {
+    ChangesAfterReadingAhead(FileSystem& real, std::function<void(const fs::path&)> change)
+        : ForwardingFileSystem(real), change_(std::move(change)) {}
+    std::error_code ReadTail(const NativeString& file, FileTail& tail) override {
+      const auto error = real_.ReadTail(file, tail);
+      if (fs::path(file).filename() == "b.mp3") change_(file);
+      return error;
+    }
+    std::function<void(const fs::path&)> change_;
+  };
+  const Bytes before = Concat(AudioBytes(300), TagBlock("\xC0"));  // «А»
+  const Bytes after = Concat(AudioBytes(300), TagBlock("\xC1"));   // «Б», as long
+  const struct {
+    const char* name;
+    std::function<void(const fs::path&)> change;
+    Bytes expected;
+  } cases[] = {
+      {"grown", [&](const fs::path& file) { WriteFile(file, Concat(Concat(before, AudioBytes(50)), TagBlock("\xC1"))); },
+       Concat(Concat(before, AudioBytes(50)), TagBlock("B"))},
+      {"replaced by another file of its length",
+       [&](const fs::path& file) {
+         WriteFile(fs::path(file).replace_filename("new"), after);
+         fs::rename(fs::path(file).replace_filename("new"), file);
+       },
+       Concat(AudioBytes(300), TagBlock("B"))},
+      // The same file at the same length, rewritten: only its times tell.
+      {"rewritten in place",
+       [&](const fs::path& file) {
+         std::fstream out(file, std::ios::in | std::ios::out | std::ios::binary);
+         out.seekp(static_cast<std::streamoff>(after.size() - 128));
+         out.write(reinterpret_cast<const char*>(after.data() + after.size() - 128), 128);
+         out.close();
+         fs::last_write_time(file, fs::last_write_time(file) - std::chrono::seconds(10));
+       },
+       Concat(AudioBytes(300), TagBlock("B"))},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder folder;
+    WriteFile(folder / "a.mp3", before);
+    WriteFile(folder / "b.mp3", before);
+    const auto real = MakeNativeFileSystem();
+    ChangesAfterReadingAhead changing(*real, c.change);
+    RecordingSink recorded;
+    RecodeOptions options{folder.path(), {}, false, true};
+    options.ReadAheadFromTheStart = true;
+    RecodeRun(options, recorded, changing);
+    EXPECT_TRUE(recorded.fileFailures.empty());
+    EXPECT_EQ(ReadFile(folder / "a.mp3"), Concat(AudioBytes(300), TagBlock("A")));
+    EXPECT_EQ(ReadFile(folder / "b.mp3"), c.expected);
   }
 }
 

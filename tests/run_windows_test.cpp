@@ -5,10 +5,13 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
+
 #include "faulty_file_system.h"
 #include "recording_sink.h"
 #include "run/file_errors.h"
 #include "run/recode_run.h"
+#include "run/windows_long_path.h"
 #include "temp_folder.h"
 #include "translit/encoding.h"
 
@@ -55,6 +58,119 @@ TEST_F(WindowsRunTest, FolderTextsEndingInASeparatorStillWork) {
     EXPECT_EQ(sink.rowNames(), std::vector<std::string>{"Veter.mp3"});
     EXPECT_EQ(ReadFile(output / L"Veter.mp3"), Concat(AudioBytes(10), TagBlock("A")));
   }
+}
+
+// The fixture's own way to long paths, so that it does not depend on the
+// layer under test: the extended-length form of an absolute path.
+std::wstring Extended(const fs::path& path) { return L"\\\\?\\" + path.native(); }
+
+// Six folders of 50 letters below folder: a path of over 300 characters,
+// made with the extended-length form.
+fs::path MakeDeepFolder(const fs::path& folder) {
+  fs::path deep = folder;
+  for (wchar_t letter = L'a'; letter < L'a' + 6; ++letter) {
+    deep /= std::wstring(49, letter) + L"я";
+    if (!::CreateDirectoryW(Extended(deep).c_str(), nullptr)) ADD_FAILURE() << ::GetLastError();
+  }
+  return deep;
+}
+
+void WriteDeepFile(const fs::path& file, const Bytes& bytes) {
+  const HANDLE handle =
+      ::CreateFileW(Extended(file).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(handle, INVALID_HANDLE_VALUE) << ::GetLastError();
+  DWORD written = 0;
+  EXPECT_TRUE(::WriteFile(handle, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr));
+  ::CloseHandle(handle);
+}
+
+Bytes ReadDeepFile(const fs::path& file) {
+  const HANDLE handle = ::CreateFileW(Extended(file).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return BytesOf("(missing)");
+  Bytes bytes(1 << 16);
+  DWORD read = 0;
+  ::ReadFile(handle, bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr);
+  ::CloseHandle(handle);
+  bytes.resize(read);
+  return bytes;
+}
+
+TEST(WindowsLongPaths, TheExtendedLengthFormIsFullAndLiteral) {
+  const std::wstring folder(60, L'п');
+  const std::wstring deep = folder + L"\\" + folder + L"\\" + folder + L"\\" + folder + L"\\" + folder;
+  struct Case {
+    const char* name;
+    std::wstring path, extended;
+  };
+  const Case cases[] = {
+      {"a drive's path", L"C:\\" + deep, L"\\\\?\\C:\\" + deep},
+      {"slashes, doubled separators, . and ..", L"C:/x/../" + folder + L"//.\\" + deep.substr(61),
+       L"\\\\?\\C:\\" + deep},
+      {"a share's path", L"\\\\server\\share\\" + deep, L"\\\\?\\UNC\\server\\share\\" + deep},
+      {"the form already", L"\\\\?\\C:\\" + deep + L"\\..", L"\\\\?\\C:\\" + deep + L"\\.."},
+  };
+  for (const Case& row : cases) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(ExtendedLengthPath(row.path), row.extended);
+    EXPECT_EQ(std::wstring(ApiPath(row.path).c_str()), row.extended);
+  }
+  const std::wstring shortPath = L"C:\\" + folder;
+  EXPECT_EQ(ApiPath(shortPath).c_str(), shortPath.c_str()) << "a short path goes as it is";
+}
+
+// Folders past the classic limit of 260 characters, given as a user would
+// type them (one with "/" and a separator at its end) or already in the
+// extended-length form: the run lists, copies and recodes there, and a
+// walk's folders are listed and made there.
+TEST_F(WindowsRunTest, PathsLongerThanTheClassicLimit) {
+  const fs::path deepSource = MakeDeepFolder(source.path());
+  const fs::path deepOutput = MakeDeepFolder(output.path());
+  ASSERT_GT(deepSource.native().size(), 300u);
+  struct Form {
+    const char* name;
+    std::wstring source, output;
+  };
+  auto slashes = [](std::wstring text) {
+    std::replace(text.begin(), text.end(), L'\\', L'/');
+    return text;
+  };
+  const Form forms[] = {
+      {"as it is", deepSource.native(), deepOutput.native()},
+      {"with slashes and a separator at the end", slashes(deepSource.native()) + L"/", deepOutput.native() + L"\\"},
+      {"in the extended-length form", Extended(deepSource), Extended(deepOutput)},
+  };
+  for (const Form& form : forms) {
+    SCOPED_TRACE(form.name);
+    WriteDeepFile(deepSource / L"Ветер.mp3", Concat(AudioBytes(10), TagBlock("\xC0")));
+    ::DeleteFileW(Extended(deepOutput / L"Veter.mp3").c_str());
+
+    sink = {};
+    Run({form.source, form.output, true, true});
+    EXPECT_TRUE(sink.runFailures.empty());
+    EXPECT_TRUE(sink.fileFailures.empty());
+    EXPECT_EQ(sink.rowNames(), std::vector<std::string>{"Veter.mp3"});
+    EXPECT_EQ(ReadDeepFile(deepOutput / L"Veter.mp3"), Concat(AudioBytes(10), TagBlock("A")));
+
+    sink = {};
+    Run({form.source, {}, false, false});
+    EXPECT_TRUE(sink.fileFailures.empty());
+    EXPECT_EQ(ReadDeepFile(deepSource / L"Ветер.mp3"), Concat(AudioBytes(10), TagBlock("A")));
+  }
+
+  const auto fileSystem = MakeNativeFileSystem();
+  EXPECT_FALSE(fileSystem->CheckFolder(deepSource));
+  EXPECT_FALSE(fileSystem->CreateFolder(deepOutput / L"Альбом"));
+  std::vector<fs::path> folders;
+  EXPECT_FALSE(fileSystem->ListFolders(deepOutput, folders));
+  EXPECT_EQ(folders, std::vector<fs::path>{L"Альбом"});
+  // A folder missing there is missing, not a name too long.
+  EXPECT_EQ(fileSystem->CreateFolder(deepOutput / L"нет" / L"Альбом"), std::errc::no_such_file_or_directory);
+  EXPECT_EQ(fileSystem->Replace((deepOutput / L"Veter.mp3").native(), (deepOutput / L"нет" / L"Veter.mp3").native()),
+            std::errc::no_such_file_or_directory);
+  EXPECT_TRUE(fileSystem->Exists((deepOutput / L"Veter.mp3").native()));
+  EXPECT_FALSE(fileSystem->Remove((deepOutput / L"Veter.mp3").native()));
+  EXPECT_FALSE(fileSystem->Exists((deepOutput / L"Veter.mp3").native()));
 }
 
 TEST_F(WindowsRunTest, HiddenAndSystemFilesAreLeftOutButNotDotNames) {

@@ -12,19 +12,17 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "corpus.h"
 #include "page_cache.h"
+#include "run/mp3_listing.h"
+#include "tag/tag_rules.h"
 
 namespace zorvint::bench {
 namespace {
 
 constexpr std::size_t kBlock = 128;
-
-bool IsMp3Entry(const dirent& entry) {
-  const std::string_view name = entry.d_name;
-  return name.front() != '.' && name.size() > 4 && name.ends_with(".mp3");
-}
 
 // A folder's path with room for one name after it: each file's path is
 // built in place, as a C program would build it, with nothing allocated per
@@ -37,9 +35,9 @@ class PathBuffer {
     path_[nameStart_ - 1] = '/';
     path_[nameStart_] = '\0';
   }
-  const char* folder() const { return path_; }
-  const char* With(const char* name) {
-    std::strcpy(path_ + nameStart_, name);
+  const char* With(std::string_view name) {
+    std::memcpy(path_ + nameStart_, name.data(), name.size());
+    path_[nameStart_ + name.size()] = '\0';
     return path_;
   }
 
@@ -48,46 +46,39 @@ class PathBuffer {
   std::size_t nameStart_;
 };
 
-// The cheapest change that touches the block's bytes as recoding does.
-void ChangeBlock(std::uint8_t (&block)[kBlock]) {
-  for (auto& byte : block)
-    if (byte >= 0xC0) byte = 'a';
-}
-
-// Reads the marker and the block of an open file and writes the block back
-// changed.
+// Reads the block of an open file and writes it back recoded, when
+// recoding changed it, as the run does.
 void PatchBlock(int descriptor, off_t length, const char* path) {
-  std::uint8_t marker[3];
-  std::uint8_t block[kBlock];
+  TagBytes block;
   const off_t at = length - static_cast<off_t>(kBlock);
-  if (::pread(descriptor, marker, sizeof marker, at) != static_cast<ssize_t>(sizeof marker))
+  if (::pread(descriptor, block.data(), block.size(), at) != static_cast<ssize_t>(block.size()))
     ThrowSystemError("cannot read", path);
-  if (::pread(descriptor, block, sizeof block, at) != static_cast<ssize_t>(sizeof block))
-    ThrowSystemError("cannot read", path);
-  ChangeBlock(block);
-  if (::pwrite(descriptor, block, sizeof block, at) != static_cast<ssize_t>(sizeof block))
+  const TagBytes asRead = block;
+  RecodeTagBlock(block);
+  if (block == asRead) return;
+  if (::pwrite(descriptor, block.data(), block.size(), at) != static_cast<ssize_t>(block.size()))
     ThrowSystemError("cannot write", path);
 }
 
+// The folder's ordinary files, listed once, then taken in the run's order.
 template <typename PerFile>
 std::size_t ForEachMp3(const std::filesystem::path& folder, PerFile perFile) {
   DIR* directory = ::opendir(folder.c_str());
   if (directory == nullptr) ThrowSystemError("cannot list", folder);
-  std::size_t done = 0;
-  PathBuffer path(folder);
-  while (const dirent* entry = ::readdir(directory)) {
-    if (!IsMp3Entry(*entry)) continue;
-    perFile(path.With(entry->d_name), entry->d_name);
-    ++done;
-  }
+  NameList names;
+  while (const dirent* entry = ::readdir(directory))
+    if (entry->d_name[0] != '.' && entry->d_type == DT_REG) names.Add(entry->d_name);
   ::closedir(directory);
-  return done;
+  PathBuffer path(folder);
+  const std::vector<std::size_t> files = SelectMp3Files(names);
+  for (const std::size_t file : files) perFile(path.With(names[file]), names[file]);
+  return files.size();
 }
 
 }  // namespace
 
 std::size_t InPlaceFloor(const std::filesystem::path& folder) {
-  const std::size_t done = ForEachMp3(folder, [](const char* path, const char*) {
+  const std::size_t done = ForEachMp3(folder, [](const char* path, std::string_view) {
     const int descriptor = ::open(path, O_RDWR | O_CLOEXEC);
     if (descriptor < 0) ThrowSystemError("cannot open", path);
     struct stat status {};
@@ -101,7 +92,7 @@ std::size_t InPlaceFloor(const std::filesystem::path& folder) {
 
 std::size_t CopyFloor(const std::filesystem::path& source, const std::filesystem::path& output) {
   PathBuffer target(output);
-  const std::size_t done = ForEachMp3(source, [&](const char* path, const char* name) {
+  const std::size_t done = ForEachMp3(source, [&](const char* path, std::string_view name) {
     const int from = ::open(path, O_RDONLY | O_CLOEXEC);
     if (from < 0) ThrowSystemError("cannot open", path);
     struct stat status {};

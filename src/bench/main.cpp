@@ -32,9 +32,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-RecodeOptions InPlaceOptions(const fs::path& folder) {
+RecodeOptions InPlaceOptions(const fs::path& folder, bool readAhead = true) {
   RecodeOptions options;
   options.SourceFolder = folder;
+  if (!readAhead) options.ReadAheadFiles = 0;
   return options;
 }
 
@@ -46,8 +47,23 @@ RecodeOptions CopyOptions(const fs::path& source, const fs::path& output) {
   return options;
 }
 
+// Where a group's corpus lies: the disk (the scratch folder's file system)
+// or a tmpfs, which has no device below it, so its figures are the system
+// calls' alone. Caches are dropped only for the disk: a tmpfs is its cache.
+struct Place {
+  const char* name;
+  fs::path folder;
+  bool dropsCaches;
+};
+
+// A group's figures on one place.
+struct PlaceFigures {
+  std::optional<double> inPlaceToFloor, copyToFloor, warmToSequential, coldToFloor, coldToSequential;
+};
+
 struct Summary {
-  std::optional<double> inPlaceToFloor, tagLibToInPlace, copyToFloor, copyToCp, windowToNull, bytesPerRow, scale;
+  PlaceFigures disk, tmpfs;
+  std::optional<double> tagLibToInPlace, copyToCp, windowToNull, bytesPerRow, scale;
   std::optional<double> commandLineToNull, updateSecondToFirst, id3v2ToId3v1;
 };
 
@@ -65,8 +81,11 @@ class Benchmark {
 
   int Run() {
     PrintSetting();
-    if (options_.inPlace) InPlace();
-    if (options_.copy) Copy();
+    for (const Place& place : places_) {
+      if (options_.inPlace) InPlace(place);
+      if (options_.copy) Copy(place);
+    }
+    if (options_.inPlace) Scale();
     if (options_.window) Window();
     if (options_.commandLine)
       summary_.commandLineToNull = CommandLineToNullSink(scratch_.path() / "cli", options_.smallFiles,
@@ -82,10 +101,15 @@ class Benchmark {
                                                       options_.fileSize, [this](auto&&... arguments) {
                                                         return Measure(arguments...);
                                                       });
-    std::printf("\nsummary: inplace/floor=%s taglib/inplace=%s copy/floor=%s copy/cp=%s window/null=%s "
+    const PlaceFigures &disk = summary_.disk, &tmpfs = summary_.tmpfs;
+    std::printf("\nsummary: inplace/floor=%s inplace/floor@tmpfs=%s warm/seq=%s warm/seq@tmpfs=%s cold/floor=%s "
+                "cold/seq=%s taglib/inplace=%s copy/floor=%s copy/floor@tmpfs=%s copy/cp=%s window/null=%s "
                 "bytes/row=%s scale50k/10k=%s cli/null=%s update2nd/1st=%s id3v2/inplace=%s\n",
-                Figure(summary_.inPlaceToFloor).c_str(), Figure(summary_.tagLibToInPlace).c_str(),
-                Figure(summary_.copyToFloor).c_str(), Figure(summary_.copyToCp).c_str(),
+                Figure(disk.inPlaceToFloor).c_str(), Figure(tmpfs.inPlaceToFloor).c_str(),
+                Figure(disk.warmToSequential).c_str(), Figure(tmpfs.warmToSequential).c_str(),
+                Figure(disk.coldToFloor).c_str(), Figure(disk.coldToSequential).c_str(),
+                Figure(summary_.tagLibToInPlace).c_str(), Figure(disk.copyToFloor).c_str(),
+                Figure(tmpfs.copyToFloor).c_str(), Figure(summary_.copyToCp).c_str(),
                 Figure(summary_.windowToNull).c_str(), Figure(summary_.bytesPerRow, "%.0f").c_str(),
                 Figure(summary_.scale).c_str(), Figure(summary_.commandLineToNull).c_str(), Figure(summary_.updateSecondToFirst).c_str(),
                 Figure(summary_.id3v2ToId3v1).c_str());
@@ -94,7 +118,7 @@ class Benchmark {
 
  private:
   void PrintSetting() {
-    std::printf("corpus under %s\n", scratch_.path().c_str());
+    std::printf("corpus under %s (disk)\n", scratch_.path().c_str());
     if (options_.coldCache) {
       std::string reason;
       coldCache_ = DropCaches(reason);
@@ -102,26 +126,48 @@ class Benchmark {
     } else {
       std::printf("cold-cache rounds left out (asked for)\n");
     }
-    std::printf("targets: inplace/floor <= 1.10, copy/floor <= 1.05, window/null <= 1.20, bytes/row <= 1024, "
-                "scale50k/10k <= 5.50 (large/small folder when the sizes are changed), cli/null <= 1.05, "
-                "id3v2/inplace <= 1.50\n");
+    places_.push_back({"disk", scratch_.path(), true});
+    if (options_.tmpfs) {
+      std::string reason;
+      if (IsTmpfs(options_.tmpfsParent, reason)) {
+        tmpfsScratch_.emplace(options_.tmpfsParent);
+        places_.push_back({"tmpfs", tmpfsScratch_->path(), false});
+        std::printf("corpus also under %s (tmpfs)\n", tmpfsScratch_->path().c_str());
+      } else {
+        std::printf("tmpfs rounds left out: %s\n", reason.c_str());
+      }
+    }
+    std::printf("targets: inplace/floor <= 1.00 warm on both, warm/seq <= 1.02, cold/seq <= 0.40 on a disk, "
+                "copy/floor <= 1.05 on tmpfs, window/null <= 1.20, bytes/row <= 1024, scale50k/10k <= 5.50 "
+                "(large/small folder when the sizes are changed), cli/null <= 1.05, id3v2/inplace <= 1.50\n");
     std::fflush(stdout);
   }
 
-  // Warm rounds, then cold ones where the caches can be dropped. Returns the
-  // warm figures.
   std::vector<Timing> Measure(const std::string& title, const std::vector<Variant>& variants, std::size_t items,
                               const char* itemName) {
-    auto warm = RunRounds(variants, options_.rounds, Cache::Warm, scratch_.path());
-    PrintTimings(title + ", warm cache", variants, warm, items, itemName);
-    PrintRatios(variants, warm);
-    if (coldCache_) {
-      auto cold = RunRounds(variants, options_.rounds, Cache::Cold, scratch_.path());
-      PrintTimings(title + ", cold cache", variants, cold, items, itemName);
-      PrintRatios(variants, cold);
-    }
-    return warm;
+    return Measure(title, variants, items, itemName, places_.front()).warm;
   }
+
+  struct Timings {
+    std::vector<Timing> warm, cold;  // cold is empty where caches are not dropped
+  };
+
+  // Warm rounds, then cold ones where the place's caches can be dropped.
+  Timings Measure(const std::string& title, const std::vector<Variant>& variants, std::size_t items,
+                  const char* itemName, const Place& place) {
+    Timings timings;
+    timings.warm = RunRounds(variants, options_.rounds, Cache::Warm, place.folder);
+    PrintTimings(title + " (" + place.name + "), warm cache", variants, timings.warm, items, itemName);
+    PrintRatios(variants, timings.warm);
+    if (coldCache_ && place.dropsCaches) {
+      timings.cold = RunRounds(variants, options_.rounds, Cache::Cold, place.folder);
+      PrintTimings(title + " (" + place.name + "), cold cache", variants, timings.cold, items, itemName);
+      PrintRatios(variants, timings.cold);
+    }
+    return timings;
+  }
+
+  PlaceFigures& FiguresOf(const Place& place) { return &place == &places_.front() ? summary_.disk : summary_.tmpfs; }
 
   static void PrintRatios(const std::vector<Variant>& variants, const std::vector<Timing>& timings) {
     for (std::size_t i = 1; i < variants.size(); ++i)
@@ -130,13 +176,13 @@ class Benchmark {
     std::fflush(stdout);
   }
 
-  Variant RecodeInPlace(const Corpus& corpus, testing::CountingSink& sink) {
-    return {"RecodeRun, null sink",
+  Variant RecodeInPlace(const Corpus& corpus, testing::CountingSink& sink, bool readAhead = true) {
+    return {readAhead ? "RecodeRun, null sink" : "RecodeRun, no read-ahead",
             [&] {
               corpus.RestoreTags();
               sink = {};
             },
-            [&] { FlushWritten(RecodeRun(InPlaceOptions(corpus.folder()), sink), sink); },
+            [&, readAhead] { FlushWritten(RecodeRun(InPlaceOptions(corpus.folder(), readAhead), sink), sink); },
             [&] {
               CheckRun(sink, corpus.files());
               CheckRecodedInPlace(corpus, "RecodeRun");
@@ -151,40 +197,58 @@ class Benchmark {
             [&] { CheckRecodedInPlace(corpus, "the floor loop"); }};
   }
 
-  void InPlace() {
-    const Corpus small(scratch_.path() / "inplace-small", options_.smallFiles, options_.fileSize);
-    testing::CountingSink sink;
-    const std::vector<Variant> variants = {
+  void InPlace(const Place& place) {
+    const Corpus small(place.folder / "inplace-small", options_.smallFiles, options_.fileSize);
+    testing::CountingSink sink, sequentialSink;
+    std::vector<Variant> variants = {
         RecodeInPlace(small, sink),
         FloorInPlace(small),
-        // The run flushes once at its end; so do the floor and, here, TagLib.
-        {"TagLib, one syncfs", [&] { small.RestoreTags(); },
-         [&] {
-           if (TagLibRecodeFolder(small.folder()) != small.files()) throw std::runtime_error("TagLib missed files");
-           SyncFileSystem(small.folder());
-         },
-         [&] { CheckRecodedInPlace(small, "TagLib"); }},
+        RecodeInPlace(small, sequentialSink, false),
     };
-    const auto timings = Measure(Title("in place", small), variants, small.files(), "file");
-    summary_.inPlaceToFloor = Ratio(timings[0], timings[1]);
-    summary_.tagLibToInPlace = Ratio(timings[2], timings[0]);
-    const double smallRun = timings[0].Median(), smallFloor = timings[1].Median();
+    // The run flushes once at its end; so do the floor and, here, TagLib.
+    const bool withTagLib = &place == &places_.front();
+    if (withTagLib)
+      variants.push_back({"TagLib, one syncfs", [&] { small.RestoreTags(); },
+                          [&] {
+                            if (TagLibRecodeFolder(small.folder()) != small.files())
+                              throw std::runtime_error("TagLib missed files");
+                            SyncFileSystem(small.folder());
+                          },
+                          [&] { CheckRecodedInPlace(small, "TagLib"); }});
+    const Timings timings = Measure(Title("in place", small), variants, small.files(), "file", place);
+    PlaceFigures& figures = FiguresOf(place);
+    figures.inPlaceToFloor = Ratio(timings.warm[0], timings.warm[1]);
+    figures.warmToSequential = Ratio(timings.warm[0], timings.warm[2]);
+    if (!timings.cold.empty()) {
+      figures.coldToFloor = Ratio(timings.cold[0], timings.cold[1]);
+      figures.coldToSequential = Ratio(timings.cold[0], timings.cold[2]);
+    }
+    if (withTagLib) {
+      summary_.tagLibToInPlace = Ratio(timings.warm[3], timings.warm[0]);
+      smallRun_ = timings.warm[0].Median();
+      smallFloor_ = timings.warm[1].Median();
+    }
     fs::remove_all(small.folder());
+  }
 
-    const Corpus large(scratch_.path() / "inplace-large", options_.largeFiles, options_.fileSize);
+  // The large folder on the disk only: its growth against the small one's.
+  void Scale() {
+    const Place& place = places_.front();
+    const Corpus large(place.folder / "inplace-large", options_.largeFiles, options_.fileSize);
+    testing::CountingSink sink;
     const std::vector<Variant> largeVariants = {RecodeInPlace(large, sink), FloorInPlace(large)};
-    const auto largeTimings = Measure(Title("in place", large), largeVariants, large.files(), "file");
-    summary_.scale = largeTimings[0].Median() / smallRun;
+    const auto largeTimings = Measure(Title("in place", large), largeVariants, large.files(), "file", place).warm;
+    summary_.scale = largeTimings[0].Median() / smallRun_;
     // The floor's own growth is the file system's: what the run cannot undercut.
-    std::printf("  scale %zu/%zu files: RecodeRun %.2f, floor %.2f (files %.2f)\n", large.files(), small.files(),
-                *summary_.scale, largeTimings[1].Median() / smallFloor,
-                static_cast<double>(large.files()) / static_cast<double>(small.files()));
+    std::printf("  scale %zu/%zu files: RecodeRun %.2f, floor %.2f (files %.2f)\n", large.files(),
+                options_.smallFiles, *summary_.scale, largeTimings[1].Median() / smallFloor_,
+                static_cast<double>(large.files()) / static_cast<double>(options_.smallFiles));
     fs::remove_all(large.folder());
   }
 
-  void Copy() {
-    const Corpus source(scratch_.path() / "copy-source", options_.copyFiles, options_.copySize);
-    const fs::path output = scratch_.path() / "copy-output";
+  void Copy(const Place& place) {
+    const Corpus source(place.folder / "copy-source", options_.copyFiles, options_.copySize);
+    const fs::path output = place.folder / "copy-output";
     fs::create_directories(output);
     std::vector<fs::path> paths;
     for (std::size_t i = 0; i < source.files(); ++i) paths.push_back(source.path(i));
@@ -217,9 +281,9 @@ class Benchmark {
          },
          [&] { checkCopies(false, "cp"); }},
     };
-    const auto timings = Measure(Title("copy mode", source), variants, source.files(), "file");
-    summary_.copyToFloor = Ratio(timings[0], timings[1]);
-    summary_.copyToCp = Ratio(timings[0], timings[2]);
+    const auto timings = Measure(Title("copy mode", source), variants, source.files(), "file", place).warm;
+    FiguresOf(place).copyToFloor = Ratio(timings[0], timings[1]);
+    if (&place == &places_.front()) summary_.copyToCp = Ratio(timings[0], timings[2]);
     if (source.FilesWithOriginalTag() != source.files()) throw std::runtime_error("a source file was changed");
     fs::remove_all(output);
     fs::remove_all(source.folder());
@@ -265,8 +329,12 @@ class Benchmark {
   int& argc_;
   char** argv_;
   ScratchFolder scratch_;
+  std::optional<ScratchFolder> tmpfsScratch_;
+  std::vector<Place> places_;
   bool coldCache_ = false;
   Summary summary_;
+  // The small in-place folder's medians on the disk, for the large one's growth.
+  double smallRun_ = 0, smallFloor_ = 0;
 };
 
 }  // namespace

@@ -59,6 +59,9 @@ const char* UsageText() {
          "  --only GROUPS      some of inplace,copy,window,cli\n"
          "  --no-cold          no cold-cache rounds (they need root)\n"
          "  --dir FOLDER       where the corpus is made (the temporary folder)\n"
+         "  --tmpfs FOLDER     a folder on a tmpfs for the same in-place and copy rounds\n"
+         "                     (/dev/shm)\n"
+         "  --no-tmpfs         no rounds on a tmpfs\n"
          "  --tiny             a few hundred small files, 3 rounds, no cold cache: checks\n"
          "                     that the program works; its figures mean little\n";
 }
@@ -101,6 +104,18 @@ std::optional<BenchOptions> ParseOptions(int argc, char** argv, std::string& err
         error = "--only needs groups out of inplace, copy, window, cli";
         return std::nullopt;
       }
+      continue;
+    }
+    if (argument == "--no-tmpfs") {
+      options.tmpfs = false;
+      continue;
+    }
+    if (argument == "--tmpfs") {
+      if (i + 1 == argc) {
+        error = "--tmpfs needs a folder";
+        return std::nullopt;
+      }
+      options.tmpfsParent = argv[++i];
       continue;
     }
     if (argument == "--dir") {

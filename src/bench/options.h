@@ -26,6 +26,9 @@ struct BenchOptions {
   bool inPlace = true, copy = true, window = true, commandLine = true;
   // Where the corpus folder is made; the system's temporary folder if empty.
   std::filesystem::path parent;
+  // The in-place and copy groups run again with the corpus on this tmpfs.
+  bool tmpfs = true;
+  std::filesystem::path tmpfsParent = "/dev/shm";
   bool help = false;
   // Set in the child process that measures the list's memory.
   std::optional<std::size_t> measureRows;

@@ -1,6 +1,11 @@
 #include "scratch_folder.h"
 
+#include <linux/magic.h>
 #include <stdlib.h>
+#include <sys/vfs.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include <string>
 #include <system_error>
@@ -20,6 +25,17 @@ ScratchFolder::ScratchFolder(const fs::path& parent) {
 ScratchFolder::~ScratchFolder() {
   std::error_code ignored;
   fs::remove_all(path_, ignored);
+}
+
+bool IsTmpfs(const fs::path& folder, std::string& reason) {
+  struct statfs status {};
+  if (::statfs(folder.c_str(), &status) != 0) {
+    reason = folder.string() + ": " + std::strerror(errno);
+    return false;
+  }
+  if (status.f_type == TMPFS_MAGIC) return true;
+  reason = folder.string() + " is no tmpfs (--tmpfs FOLDER names another)";
+  return false;
 }
 
 void EmptyFolder(const fs::path& folder) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
 
 namespace zorvint::bench {
 
@@ -18,6 +19,9 @@ class ScratchFolder {
  private:
   std::filesystem::path path_;
 };
+
+// Whether folder lies on a tmpfs; if not, says why.
+bool IsTmpfs(const std::filesystem::path& folder, std::string& reason);
 
 // Removes every file of folder, which holds no folders.
 void EmptyFolder(const std::filesystem::path& folder);

@@ -206,6 +206,8 @@ std::string Id3v2ReasonText(const Id3v2Result& result) {
     case Id3v2Problem::FramePastTag: return frame + " выходит за конец тега, тег оставлен как был";
     case Id3v2Problem::BadFrameId: return "повреждённый кадр «" + result.frame + "», тег оставлен как был";
     case Id3v2Problem::TooLarge: return "тег слишком велик, тег оставлен как был";
+    case Id3v2Problem::AmbiguousSizes:
+      return "размеры кадров изменённого тега читались бы двояко, тег оставлен как был";
     case Id3v2Problem::CompressedFrame: return frame + " сжат и оставлен как был";
     case Id3v2Problem::EncryptedFrame: return frame + " зашифрован и оставлен как был";
     case Id3v2Problem::UnreadableText: return frame + ": текст не читается, кадр оставлен как был";

@@ -19,6 +19,7 @@ class ReadOnlyFile final : public OpenFile {
   }
   std::error_code WriteAt(std::int64_t, std::span<const std::uint8_t>) override { return {}; }
   std::int64_t LengthWhenOpened() const override { return real_->LengthWhenOpened(); }
+  FileVersion VersionWhenOpened() const override { return real_->VersionWhenOpened(); }
   std::error_code CurrentLength(std::int64_t& length) override { return real_->CurrentLength(length); }
   std::error_code Truncate(std::int64_t) override { return {}; }
   std::error_code Close() override { return real_->Close(); }

@@ -14,9 +14,35 @@
 
 #include "run/name_list.h"
 #include "tag/block_file.h"
+#include "tag/tag_block.h"
 #include "translit/text.h"
 
 namespace zorvint {
+
+// Which file, at which length and last change, as one open of it learns at
+// no extra cost: enough to tell that bytes read at one open still hold at a
+// later one. A file replaced under its name, grown, cut or written to since
+// is another version.
+struct FileVersion {
+  std::uint64_t device = 0;
+  std::uint64_t file = 0;
+  std::int64_t length = -1;  // -1 when the layer cannot tell
+  // The last change of the bytes and of the file's record, in the platform's
+  // own units; a record change (a rename, new permissions) counts too, since
+  // a timestamp alone can be set back.
+  std::int64_t modified = 0;
+  std::int64_t changed = 0;
+
+  bool Known() const { return length >= 0; }
+  friend bool operator==(const FileVersion&, const FileVersion&) = default;
+};
+
+// What a read ahead of a file learned: its version and, when it has room
+// for one, its last kTagBlockSize bytes.
+struct FileTail {
+  FileVersion version;
+  TagBytes block{};
+};
 
 // A file open for reading and writing. Closing it is checked; a file that is
 // destroyed while still open is closed without a check.
@@ -25,6 +51,8 @@ class OpenFile : public BlockFile {
   // The file's length in bytes when it was opened (or, for a copy, when the
   // copy was complete).
   virtual std::int64_t LengthWhenOpened() const = 0;
+  // The file's version when it was opened; not known unless the layer says.
+  virtual FileVersion VersionWhenOpened() const { return {}; }
   // The file's length now, as the file system tells it: a file that others
   // still write to is not the one whose block was read.
   virtual std::error_code CurrentLength(std::int64_t& length) = 0;
@@ -89,6 +117,21 @@ class FileSystem {
   virtual std::error_code CreateFolder(const std::filesystem::path& folder) = 0;
   // Opens an existing ordinary file for reading only.
   virtual std::error_code OpenForReading(const NativeString& file, std::unique_ptr<OpenFile>& opened) = 0;
+
+  // Opens an existing ordinary file for reading only, without following a
+  // link, and reads its version and its last block into tail. The read-ahead's
+  // threads call it while the run's own thread goes on with the other
+  // operations, so it must touch nothing those change. A layer that cannot
+  // read ahead says so with an error; the run then reads each file at its
+  // own step, as it does after any failure here.
+  virtual std::error_code ReadTail(const NativeString& file, FileTail& tail) {
+    (void)file;
+    (void)tail;
+    return std::make_error_code(std::errc::operation_not_supported);
+  }
+  // Called once on each of the read-ahead's threads, before its first
+  // ReadTail: the layer may give the thread what it needs for itself.
+  virtual void StartReadAheadThread() {}
 
   // Whether the path names anything at all. On a file system that folds case
   // this is true for every spelling of an existing name, even where SameFile

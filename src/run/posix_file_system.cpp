@@ -2,7 +2,9 @@
 // convention), hidden files start with ".".
 
 #include <dirent.h>
+#include <sched.h>
 #include <fcntl.h>
+#include <linux/close_range.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -34,6 +36,29 @@ constexpr std::size_t kCopyChunk = std::size_t{1} << 30;
 constexpr std::size_t kFallbackBuffer = std::size_t{1} << 20;
 constexpr int kTemporaryNameAttempts = 100;
 
+// Reads from offset until bytes is full.
+std::error_code ReadFully(int descriptor, std::int64_t offset, std::span<std::uint8_t> bytes) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t count = ::pread(descriptor, bytes.data() + done, bytes.size() - done,
+                                  static_cast<off_t>(offset + static_cast<std::int64_t>(done)));
+    if (count < 0 && errno == EINTR) continue;
+    if (count < 0) return LastError();
+    if (count == 0) return FileError::UnexpectedEnd;
+    done += static_cast<std::size_t>(count);
+  }
+  return {};
+}
+
+std::int64_t Nanoseconds(const timespec& time) {
+  return static_cast<std::int64_t>(time.tv_sec) * 1'000'000'000 + time.tv_nsec;
+}
+
+FileVersion VersionOf(const struct stat& status) {
+  return {static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino),
+          static_cast<std::int64_t>(status.st_size), Nanoseconds(status.st_mtim), Nanoseconds(status.st_ctim)};
+}
+
 constexpr std::string_view kTemporaryStart = ".zorvint-";
 constexpr std::string_view kTemporaryEnd = ".part";
 
@@ -58,7 +83,8 @@ bool IsRunning(pid_t pid) { return ::kill(pid, 0) == 0 || errno != ESRCH; }
 
 class PosixOpenFile final : public OpenFile {
  public:
-  PosixOpenFile(int descriptor, std::int64_t length) : descriptor_(descriptor), length_(length) {}
+  PosixOpenFile(int descriptor, std::int64_t length, FileVersion version = {})
+      : descriptor_(descriptor), length_(length), version_(version) {}
   // A copy: closing it gives it the source's times.
   PosixOpenFile(int descriptor, std::int64_t length, const struct stat& source)
       : descriptor_(descriptor), length_(length), times_{source.st_atim, source.st_mtim}, keepTimes_(true) {}
@@ -69,14 +95,16 @@ class PosixOpenFile final : public OpenFile {
   PosixOpenFile& operator=(const PosixOpenFile&) = delete;
 
   // Takes another open file in this one's place.
-  void Reopen(int descriptor, std::int64_t length) {
+  void Reopen(int descriptor, std::int64_t length, FileVersion version) {
     if (descriptor_ >= 0) ::close(descriptor_);
     descriptor_ = descriptor;
     length_ = length;
+    version_ = version;
     keepTimes_ = false;
   }
 
   std::int64_t LengthWhenOpened() const override { return length_; }
+  FileVersion VersionWhenOpened() const override { return version_; }
 
   std::error_code CurrentLength(std::int64_t& length) override {
     struct stat status {};
@@ -86,16 +114,7 @@ class PosixOpenFile final : public OpenFile {
   }
 
   std::error_code ReadAt(std::int64_t offset, std::span<std::uint8_t> bytes) override {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-      const ssize_t count = ::pread(descriptor_, bytes.data() + done, bytes.size() - done,
-                                    static_cast<off_t>(offset + static_cast<std::int64_t>(done)));
-      if (count < 0 && errno == EINTR) continue;
-      if (count < 0) return LastError();
-      if (count == 0) return FileError::UnexpectedEnd;
-      done += static_cast<std::size_t>(count);
-    }
-    return {};
+    return ReadFully(descriptor_, offset, bytes);
   }
 
   std::error_code WriteAt(std::int64_t offset, std::span<const std::uint8_t> bytes) override {
@@ -131,6 +150,7 @@ class PosixOpenFile final : public OpenFile {
  private:
   int descriptor_;
   std::int64_t length_;
+  FileVersion version_;
   struct timespec times_[2] = {};
   bool keepTimes_ = false;
 };
@@ -146,6 +166,7 @@ std::error_code OpenRegular(const char* file, int flags, int& descriptor, struct
     ::close(descriptor);
     return error;
   }
+
   if (!S_ISREG(status.st_mode)) {
     ::close(descriptor);
     return FileError::NotRegularFile;
@@ -251,9 +272,9 @@ class PosixFileSystem final : public FileSystem {
     }
     const auto length = static_cast<std::int64_t>(status.st_size);
     if (auto* earlier = dynamic_cast<PosixOpenFile*>(opened.get()))
-      earlier->Reopen(descriptor, length);
+      earlier->Reopen(descriptor, length, VersionOf(status));
     else
-      opened = std::make_unique<PosixOpenFile>(descriptor, length);
+      opened = std::make_unique<PosixOpenFile>(descriptor, length, VersionOf(status));
     return {};
   }
 
@@ -330,8 +351,40 @@ class PosixFileSystem final : public FileSystem {
     int descriptor = -1;
     struct stat status {};
     if (auto error = OpenRegular(file.c_str(), O_RDONLY, descriptor, status)) return error;
-    opened = std::make_unique<PosixOpenFile>(descriptor, static_cast<std::int64_t>(status.st_size));
+    opened = std::make_unique<PosixOpenFile>(descriptor, static_cast<std::int64_t>(status.st_size), VersionOf(status));
     return {};
+  }
+
+  // O_NOFOLLOW: a link is not read ahead (the run's own step decides what
+  // to do with one), and nothing a link points at is ever opened here.
+  std::error_code ReadTail(const NativeString& file, FileTail& tail) override {
+    int descriptor = -1;
+    struct stat status {};
+    if (auto error = OpenRegular(file.c_str(), O_RDONLY | O_NOFOLLOW, descriptor, status)) return error;
+    tail.version = VersionOf(status);
+    std::error_code error;
+    if (HasRoomForTag(tail.version.length))
+      error = ReadFully(descriptor, tail.version.length - static_cast<std::int64_t>(tail.block.size()), tail.block);
+    ::close(descriptor);
+    return error;
+  }
+
+  // The kernel guards a process's table of descriptors with one lock, which
+  // every open and close takes: shared with the threads reading ahead, the
+  // run's own opens wait for theirs. A table of the thread's own, holding
+  // only the standard streams (where a sanitizer's report still goes), has
+  // no such wait. SCHED_BATCH keeps a thread that wakes from taking the
+  // processor from the run at once; its share of time stays the same, so a
+  // cold disk's reads do not starve on a busy machine. A kernel that allows
+  // neither leaves the thread as it is, which only costs time.
+  // ThreadSanitizer follows descriptors as one table per process and would
+  // take two threads' own descriptors of one number for one file.
+  void StartReadAheadThread() override {
+#ifndef __SANITIZE_THREAD__
+    (void)::close_range(3, ~0U, CLOSE_RANGE_UNSHARE);
+#endif
+    const sched_param priority{};
+    (void)::sched_setscheduler(0, SCHED_BATCH, &priority);
   }
 
   std::error_code Stamp(const NativeString& file, FileStamp& stamp) override {

@@ -7,6 +7,9 @@
 
 namespace zorvint {
 
+// How many of the next files a run reads ahead by default.
+inline constexpr std::size_t kReadAheadFiles = 64;
+
 // A run's settings, taken from the window when the run starts. Folders are
 // used verbatim; the run creates neither of them, unless told below.
 struct RecodeOptions {
@@ -17,6 +20,14 @@ struct RecodeOptions {
   bool RecodeNames = false;
   // A file without a tag gets one built from its name.
   bool TagsFromNames = false;
+  // How many of the next files are read ahead of the run's own step (their
+  // length and last block, by a few threads of the file layer), so that a
+  // cold disk has many asks in flight; 0 reads each file only at its step.
+  std::size_t ReadAheadFiles = kReadAheadFiles;
+  // Reading ahead starts once a file's step is slow, as one is that waits for
+  // the device; with this it starts with the first file, for files known to
+  // be cold.
+  bool ReadAheadFromTheStart = false;
   // Copy mode into a folder that is read as a source too (by a walk over a
   // tree that holds OutputFolder): its files are sources, which no copy
   // replaces. The output folder that is SourceFolder itself is known as such

@@ -10,6 +10,7 @@
 #include "run/id3v2_step.h"
 #include "run/mp3_listing.h"
 #include "run/planned_copy.h"
+#include "run/read_ahead.h"
 #include "tag/tag_block.h"
 #include "tag/tag_from_id3v2.h"
 #include "tag/tag_rules.h"
@@ -221,10 +222,16 @@ class Run {
     outputHoldsSources_ = intoSourceFolder_ || (options_.RecodeNames && options_.OutputHoldsSources);
     outputReady_ = !options_.RecodeNames;
 
+    // Stopped, its threads gone, before the flush or a return: a stop between
+    // two files reads nothing more.
+    std::optional<ReadAhead> readAhead;
+    StartReadAhead(names, files, readAhead);
     for (std::size_t done = 0; done < files.size();) {
+      ahead_ = readAhead ? &readAhead->Take(done) : nullptr;
       ProcessFile(names[files[done]]);
       if (!sink_.Progress(++done, files.size())) break;
     }
+    readAhead.reset();
     if (wroteSource_) result_.AddWrittenFolder(options_.SourceFolder);
     if (wroteOutput_) result_.AddWrittenFolder(options_.OutputFolder);
     return std::move(result_);
@@ -241,6 +248,26 @@ class Run {
     if (auto error = fileSystem_.CheckFolder(options_.OutputFolder))
       return Fail(RunFailureKind::OutputFolderMissing, options_.OutputFolder, error);
     return true;
+  }
+
+  // A few threads suffice to keep a device's queue full: they wait on the
+  // device, not on a processor.
+  static constexpr std::size_t kReadAheadThreads = 8;
+  // The longest name a folder entry holds (bytes here, UTF-16 units on
+  // Windows): room for any file's path in the read-ahead's paths.
+  static constexpr std::size_t kLongestName = 255;
+
+  void StartReadAhead(const NameList& names, const std::vector<std::size_t>& files, std::optional<ReadAhead>& readAhead) {
+    if (options_.ReadAheadFiles == 0 || files.size() < 2) return;
+    const NativeString& folder = options_.SourceFolder.native();
+    ReadAhead::Shape shape;
+    shape.window = options_.ReadAheadFiles;
+    shape.threads = kReadAheadThreads;
+    shape.pathRoom = folder.size() + 1 + kLongestName;
+    shape.fromTheStart = options_.ReadAheadFromTheStart;
+    readAhead.emplace(fileSystem_, files.size(), shape, [&names, &files, &folder](std::size_t index, NativeString& path) {
+      JoinPath(folder, names[files[index]], path);
+    });
   }
 
   bool Fail(RunFailureKind kind, const fs::path& folder, std::error_code error) {
@@ -314,10 +341,12 @@ class Run {
       if (error == FileError::IsLink) return Failed(FileFailureKind::IsLink, error);
       return Failed(IsGone(error) ? FileFailureKind::Vanished : FileFailureKind::OpenFailed, error);
     }
+    // The block read ahead serves while the file is still as it was read.
+    aheadFile_.Serve(*inPlaceFile_, ahead_);
     bool wrote = false;
-    StepFailure failure = options_.Id3v2 ? RecodeAndClose(*inPlaceFile_, sourceName, options_.TagsFromNames,
+    StepFailure failure = options_.Id3v2 ? RecodeAndClose(aheadFile_, sourceName, options_.TagsFromNames,
                                                           options_.Text, row, wrote, id3v2_, &path, options_.SourceFolder)
-                                         : RecodeAndClose(*inPlaceFile_, sourceName, options_.TagsFromNames,
+                                         : RecodeAndClose(aheadFile_, sourceName, options_.TagsFromNames,
                                                           options_.Text, row, wrote);
     wroteSource_ = wroteSource_ || wrote || (options_.Id3v2 && id3v2_.wroteAnything());
     return failure;
@@ -326,6 +355,8 @@ class Run {
   // The copy is made and recoded under a temporary name and takes its own
   // name only when it is complete, so a failure leaves no partial file and
   // keeps an earlier file of that name.
+  // The copy's own block is read from the copy: what was read ahead is the
+  // source's, and warmed the caches for the copy.
   StepFailure CopyAndRecode(NativeNameView name, const Text& text, Text& newText, ListRow& row) {
     TextToName(newText, newName_);
     // A copy onto itself (the output folder is the source folder, or leads to
@@ -477,6 +508,10 @@ class Run {
   Id3v2Step id3v2_{fileSystem_, options_.Text};
   // Closed between files; the file layer may reuse it for the next one.
   std::unique_ptr<OpenFile> inPlaceFile_;
+  // What was read ahead of the file at hand, if anything, and the file as
+  // the step sees it, with that block.
+  const TailRead* ahead_ = nullptr;
+  ReadAheadFile aheadFile_;
 };
 
 }  // namespace

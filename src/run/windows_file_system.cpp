@@ -23,6 +23,7 @@
 #include "run/file_errors.h"
 #include "run/file_system.h"
 #include "run/name_folding.h"
+#include "run/windows_long_path.h"
 #include "translit/encoding.h"
 
 namespace zorvint {
@@ -71,21 +72,34 @@ std::int64_t LengthOf(const BY_HANDLE_FILE_INFORMATION& info) {
   return static_cast<std::int64_t>((std::uint64_t{info.nFileSizeHigh} << 32) | info.nFileSizeLow);
 }
 
+std::int64_t TicksOf(const FILETIME& time) {
+  return static_cast<std::int64_t>((std::uint64_t{time.dwHighDateTime} << 32) | time.dwLowDateTime);
+}
+
+// The record holds no change time of its own; the last write stands for
+// both.
+FileVersion VersionOf(const BY_HANDLE_FILE_INFORMATION& info) {
+  const std::int64_t written = TicksOf(info.ftLastWriteTime);
+  return {info.dwVolumeSerialNumber, (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow, LengthOf(info),
+          written, written};
+}
+
 // Whatever was written to the file is put onto the device when it is
 // closed: Windows offers no cheap flush of a whole volume to a user who is no
 // administrator, but FlushFileBuffers flushes one file's data whichever
 // handle wrote it, the copy's CopyFileW included.
 class WindowsOpenFile final : public OpenFile {
  public:
-  WindowsOpenFile(Handle handle, std::int64_t length, bool written)
-      : handle_(std::move(handle)), length_(length), written_(written) {}
+  WindowsOpenFile(Handle handle, std::int64_t length, bool written, FileVersion version = {})
+      : handle_(std::move(handle)), length_(length), written_(written), version_(version) {}
 
   // Takes another open file in this one's place; the earlier handle, if it
   // is still open, goes with the argument.
-  void Reopen(Handle handle, std::int64_t length, bool written) {
+  void Reopen(Handle handle, std::int64_t length, bool written, FileVersion version) {
     handle_ = std::move(handle);
     length_ = length;
     written_ = written;
+    version_ = version;
     keepWriteTime_ = false;
   }
 
@@ -97,6 +111,7 @@ class WindowsOpenFile final : public OpenFile {
   }
 
   std::int64_t LengthWhenOpened() const override { return length_; }
+  FileVersion VersionWhenOpened() const override { return version_; }
 
   std::error_code CurrentLength(std::int64_t& length) override {
     LARGE_INTEGER size;
@@ -162,20 +177,21 @@ class WindowsOpenFile final : public OpenFile {
   Handle handle_;
   std::int64_t length_;
   bool written_;
+  FileVersion version_;
   FILETIME writeTime_{};
   bool keepWriteTime_ = false;
 };
 
 // Opens what a path leads to, links followed, folders included.
 std::error_code OpenAnything(const NativeString& path, Handle& handle) {
-  handle = Handle(::CreateFileW(path.c_str(), 0, kShareAll, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS,
+  handle = Handle(::CreateFileW(ApiPath(path).c_str(), 0, kShareAll, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS,
                                 nullptr));
   if (!handle.valid()) return LastError();
   return {};
 }
 
 bool IsFolder(const fs::path& path) {
-  const DWORD attributes = ::GetFileAttributesW(path.c_str());
+  const DWORD attributes = ::GetFileAttributesW(ApiPath(path).c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
@@ -190,9 +206,9 @@ std::error_code CheckRegular(HANDLE handle, BY_HANDLE_FILE_INFORMATION& info) {
 
 // Opens an existing ordinary file and refuses anything else once it is open,
 // so a name that changed since the listing is told as such.
-std::error_code OpenRegular(const wchar_t* file, DWORD access, DWORD share, Handle& handle,
+std::error_code OpenRegular(const NativeString& file, DWORD access, DWORD share, Handle& handle,
                             BY_HANDLE_FILE_INFORMATION& info, DWORD flags = FILE_ATTRIBUTE_NORMAL) {
-  handle = Handle(::CreateFileW(file, access, share, nullptr, OPEN_EXISTING, flags, nullptr));
+  handle = Handle(::CreateFileW(ApiPath(file).c_str(), access, share, nullptr, OPEN_EXISTING, flags, nullptr));
   if (!handle.valid()) {
     const DWORD error = ::GetLastError();
     // A folder cannot be opened as a file, and Windows says only "access
@@ -219,15 +235,16 @@ bool IsRegularFile(const fs::path& path) {
   return !OpenAnything(path, handle) && !CheckRegular(handle.get(), info);
 }
 
-// Windows tells a name that does not fit a folder entry, or a path past the
-// classic length limit, as a file or path not found or an invalid name; this
-// tells it as a name too long, which is what it is.
+// Windows tells a name that does not fit a folder entry, or a path past
+// what even the extended-length form takes, as a file or path not found or
+// an invalid name; this tells it as a name too long, which is what it is. A
+// path past the classic limit of 260 is no such reason: ApiPath lifts it.
 std::error_code NameError(DWORD error, const NativeString& path) {
   if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND || error == ERROR_INVALID_NAME ||
       error == ERROR_FILENAME_EXCED_RANGE) {
     const std::wstring& text = path;
     const std::size_t nameStart = text.find_last_of(L"\\/") + 1;
-    if (text.size() >= MAX_PATH || text.size() - nameStart > kMaxNameLength)
+    if (text.size() >= kMostPathUnits || text.size() - nameStart > kMaxNameLength)
       return Win32Error(ERROR_FILENAME_EXCED_RANGE);
   }
   return Win32Error(error);
@@ -260,7 +277,7 @@ std::error_code IdentifyPath(const NativeString& path, FileKey& key) {
 
 // Whether the entry itself is a symbolic link or a junction.
 bool IsNameSurrogate(const NativeString& path) {
-  Handle handle(::CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
+  Handle handle(::CreateFileW(ApiPath(path).c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
                               FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
   FILE_ATTRIBUTE_TAG_INFO tag{};
   return handle.valid() && ::GetFileInformationByHandleEx(handle.get(), FileAttributeTagInfo, &tag, sizeof tag) &&
@@ -274,7 +291,7 @@ bool IsNameSurrogate(const NativeString& path) {
 std::error_code OpenForWritingNoLink(const NativeString& file, Handle& handle, BY_HANDLE_FILE_INFORMATION& info) {
   constexpr DWORD kAccess = GENERIC_READ | GENERIC_WRITE;
   // Others may read the file meanwhile, but no one else writes it.
-  if (auto error = OpenRegular(file.c_str(), kAccess, FILE_SHARE_READ, handle, info,
+  if (auto error = OpenRegular(file, kAccess, FILE_SHARE_READ, handle, info,
                                FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT))
     return error;
   if ((info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) return {};
@@ -287,7 +304,7 @@ std::error_code OpenForWritingNoLink(const NativeString& file, Handle& handle, B
   FileKey point, opened;
   if (auto error = IdentifyOpen(handle.get(), point)) return error;
   handle = Handle();
-  if (auto error = OpenRegular(file.c_str(), kAccess, FILE_SHARE_READ, handle, info)) return error;
+  if (auto error = OpenRegular(file, kAccess, FILE_SHARE_READ, handle, info)) return error;
   if (auto error = IdentifyOpen(handle.get(), opened)) return error;
   if (opened != point) {
     handle = Handle();
@@ -323,10 +340,10 @@ bool AccessAllowed(const NativeString& path, DWORD access) {
   constexpr SECURITY_INFORMATION kWanted =
       OWNER_SECURITY_INFORMATION | GROUP_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION;
   DWORD needed = 0;
-  ::GetFileSecurityW(path.c_str(), kWanted, nullptr, 0, &needed);
+  ::GetFileSecurityW(ApiPath(path).c_str(), kWanted, nullptr, 0, &needed);
   if (needed == 0) return true;
   std::vector<std::uint8_t> descriptor(needed);
-  if (!::GetFileSecurityW(path.c_str(), kWanted, descriptor.data(), needed, &needed)) return true;
+  if (!::GetFileSecurityW(ApiPath(path).c_str(), kWanted, descriptor.data(), needed, &needed)) return true;
   HANDLE process = nullptr;
   if (!::OpenProcessToken(::GetCurrentProcess(), TOKEN_DUPLICATE | TOKEN_QUERY, &process)) return true;
   HANDLE token = nullptr;
@@ -369,9 +386,9 @@ class WindowsFileSystem final : public FileSystem {
     BY_HANDLE_FILE_INFORMATION info;
     if (auto error = OpenForWritingNoLink(file, handle, info)) return error;
     if (auto* earlier = dynamic_cast<WindowsOpenFile*>(opened.get()))
-      earlier->Reopen(std::move(handle), LengthOf(info), false);
+      earlier->Reopen(std::move(handle), LengthOf(info), false, VersionOf(info));
     else
-      opened = std::make_unique<WindowsOpenFile>(std::move(handle), LengthOf(info), false);
+      opened = std::make_unique<WindowsOpenFile>(std::move(handle), LengthOf(info), false, VersionOf(info));
     return {};
   }
 
@@ -383,27 +400,27 @@ class WindowsFileSystem final : public FileSystem {
     {
       Handle check;
       BY_HANDLE_FILE_INFORMATION info;
-      if (auto error = OpenRegular(source.c_str(), FILE_READ_ATTRIBUTES, kShareAll, check, info)) return error;
+      if (auto error = OpenRegular(source, FILE_READ_ATTRIBUTES, kShareAll, check, info)) return error;
       sourceLength = LengthOf(info);
     }
     if (auto error = CopyToNewName(source, folder, temporary)) return error;
 
     // The copy takes the source's attributes; a read-only one could neither
     // be recoded nor replaced by the next run's copy.
-    const DWORD attributes = ::GetFileAttributesW(temporary.c_str());
+    const DWORD attributes = ::GetFileAttributesW(ApiPath(temporary).c_str());
     std::error_code error;
     if (attributes == INVALID_FILE_ATTRIBUTES ||
         ((attributes & FILE_ATTRIBUTE_READONLY) != 0 &&
-         !::SetFileAttributesW(temporary.c_str(), attributes & ~DWORD{FILE_ATTRIBUTE_READONLY})))
+         !::SetFileAttributesW(ApiPath(temporary).c_str(), attributes & ~DWORD{FILE_ATTRIBUTE_READONLY})))
       error = LastError();
     Handle handle;
     BY_HANDLE_FILE_INFORMATION info;
-    if (!error) error = OpenRegular(temporary.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, handle, info);
+    if (!error) error = OpenRegular(temporary, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, handle, info);
     // A source still being written gives a copy of some moment of it.
     if (!error && LengthOf(info) != sourceLength) error = FileError::LengthChanged;
     if (error) {
       handle = Handle();
-      ::DeleteFileW(temporary.c_str());
+      ::DeleteFileW(ApiPath(temporary).c_str());
       return error;
     }
     auto copy = std::make_unique<WindowsOpenFile>(std::move(handle), LengthOf(info), true);
@@ -414,13 +431,13 @@ class WindowsFileSystem final : public FileSystem {
 
   std::error_code Replace(const NativeString& from, const NativeString& to) override {
     // Write-through, so that the new name is on the device with the data.
-    if (!::MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+    if (!::MoveFileExW(ApiPath(from).c_str(), ApiPath(to).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
       return NameError(::GetLastError(), to);
     return {};
   }
 
   std::error_code Remove(const NativeString& file) override {
-    if (!::DeleteFileW(file.c_str())) return LastError();
+    if (!::DeleteFileW(ApiPath(file).c_str())) return LastError();
     return {};
   }
 
@@ -439,7 +456,7 @@ class WindowsFileSystem final : public FileSystem {
   }
 
   std::error_code CreateFolder(const fs::path& folder) override {
-    if (::CreateDirectoryW(folder.c_str(), nullptr)) return {};
+    if (::CreateDirectoryW(ApiPath(folder).c_str(), nullptr)) return {};
     const DWORD error = ::GetLastError();
     if (error == ERROR_ALREADY_EXISTS) return CheckFolder(folder);
     return NameError(error, folder.native());
@@ -448,17 +465,38 @@ class WindowsFileSystem final : public FileSystem {
   std::error_code OpenForReading(const NativeString& file, std::unique_ptr<OpenFile>& opened) override {
     Handle handle;
     BY_HANDLE_FILE_INFORMATION info;
-    if (auto error = OpenRegular(file.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, handle, info)) return error;
-    opened = std::make_unique<WindowsOpenFile>(std::move(handle), LengthOf(info), false);
+    if (auto error = OpenRegular(file, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, handle, info)) return error;
+    opened = std::make_unique<WindowsOpenFile>(std::move(handle), LengthOf(info), false, VersionOf(info));
     return {};
   }
 
-  bool Exists(const NativeString& path) override { return ::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+  // A reparse point is opened as itself and refused, so that a link is not
+  // read ahead and nothing it points at is opened here. Sharing everything,
+  // a read ahead never keeps the run from opening a file.
+  std::error_code ReadTail(const NativeString& file, FileTail& tail) override {
+    Handle handle(::CreateFileW(ApiPath(file).c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
+                                FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    if (!handle.valid()) return LastError();
+    BY_HANDLE_FILE_INFORMATION info;
+    if (auto error = CheckRegular(handle.get(), info)) return error;
+    if ((info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) return FileError::NotRegularFile;
+    tail.version = VersionOf(info);
+    if (!HasRoomForTag(tail.version.length)) return {};
+    WindowsOpenFile reader(std::move(handle), tail.version.length, false);
+    const std::error_code error =
+        reader.ReadAt(tail.version.length - static_cast<std::int64_t>(tail.block.size()), tail.block);
+    const std::error_code closeError = reader.Close();
+    return error ? error : closeError;
+  }
+
+  bool Exists(const NativeString& path) override {
+    return ::GetFileAttributesW(ApiPath(path).c_str()) != INVALID_FILE_ATTRIBUTES;
+  }
 
   std::error_code Stamp(const NativeString& file, FileStamp& stamp) override {
     Handle handle;
     BY_HANDLE_FILE_INFORMATION info;
-    if (auto error = OpenRegular(file.c_str(), FILE_READ_ATTRIBUTES, kShareAll, handle, info)) return error;
+    if (auto error = OpenRegular(file, FILE_READ_ATTRIBUTES, kShareAll, handle, info)) return error;
     stamp.length = LengthOf(info);
     const auto ticks = (std::uint64_t{info.ftLastWriteTime.dwHighDateTime} << 32) | info.ftLastWriteTime.dwLowDateTime;
     stamp.modified = static_cast<std::int64_t>(ticks);
@@ -482,8 +520,8 @@ class WindowsFileSystem final : public FileSystem {
   std::error_code RemoveLeftTemporaries(const fs::path& folder, std::size_t& removed) override {
     removed = 0;
     WIN32_FIND_DATAW entry;
-    const HANDLE search = ::FindFirstFileExW(JoinPath(folder, L".zorvint-*.part").c_str(), FindExInfoBasic, &entry,
-                                             FindExSearchNameMatch, nullptr, 0);
+    const HANDLE search = ::FindFirstFileExW(ApiPath(JoinPath(folder, L".zorvint-*.part")).c_str(), FindExInfoBasic,
+                                             &entry, FindExSearchNameMatch, nullptr, 0);
     if (search == INVALID_HANDLE_VALUE) {
       const DWORD error = ::GetLastError();
       return error == ERROR_FILE_NOT_FOUND ? std::error_code{} : Win32Error(error);
@@ -492,14 +530,14 @@ class WindowsFileSystem final : public FileSystem {
       const DWORD writer = TemporaryWriter(entry.cFileName);
       if (writer == 0 || writer == ::GetCurrentProcessId() || IsRunning(writer)) continue;
       if ((entry.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0) continue;
-      if (::DeleteFileW(JoinPath(folder, entry.cFileName).c_str())) ++removed;
+      if (::DeleteFileW(ApiPath(JoinPath(folder, entry.cFileName)).c_str())) ++removed;
     } while (::FindNextFileW(search, &entry));
     ::FindClose(search);
     return {};
   }
 
   std::error_code CheckWriteAccess(const NativeString& path) override {
-    const DWORD attributes = ::GetFileAttributesW(path.c_str());
+    const DWORD attributes = ::GetFileAttributesW(ApiPath(path).c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) return LastError();
     const bool folder = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
     // A link to a file is never opened for writing, and a link to a folder
@@ -525,8 +563,8 @@ class WindowsFileSystem final : public FileSystem {
   template <typename Take>
   std::error_code ReadFolder(const fs::path& folder, FINDEX_SEARCH_OPS limit, Take take) {
     WIN32_FIND_DATAW entry;
-    const HANDLE search = ::FindFirstFileExW(JoinPath(folder, L"*").c_str(), FindExInfoBasic, &entry, limit, nullptr,
-                                             FIND_FIRST_EX_LARGE_FETCH);
+    const HANDLE search = ::FindFirstFileExW(ApiPath(JoinPath(folder, L"*")).c_str(), FindExInfoBasic, &entry, limit,
+                                             nullptr, FIND_FIRST_EX_LARGE_FETCH);
     if (search == INVALID_HANDLE_VALUE) {
       const DWORD error = ::GetLastError();
       // Only the empty root folder of a drive has not even "." to find.
@@ -571,11 +609,11 @@ class WindowsFileSystem final : public FileSystem {
                L".zorvint-" + std::to_wstring(::GetCurrentProcessId()) + L"-" + std::to_wstring(nextTemporary_++) +
                    L".part",
                temporary);
-      if (::CopyFileW(source.c_str(), temporary.c_str(), TRUE)) return {};
+      if (::CopyFileW(ApiPath(source).c_str(), ApiPath(temporary).c_str(), TRUE)) return {};
       const DWORD error = ::GetLastError();
       if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) {
         // CopyFileW removes a copy it could not finish; this makes sure.
-        ::DeleteFileW(temporary.c_str());
+        ::DeleteFileW(ApiPath(temporary).c_str());
         return NameError(error, temporary);
       }
     }

@@ -97,14 +97,16 @@ bool IsTagStart(ByteSpan bytes) { return bytes.size() >= 3 && bytes[0] == 'I' &&
 
 struct FrameSpan {
   std::size_t start = 0, size = 0;  // in the body, header included
-  std::string id;
+  std::string_view id;              // in the body too
 };
 
 // The tag's parts, its body resynchronised where the whole tag is
 // unsynchronised (2.2, 2.3).
 struct Layout {
   Header header;
-  Bytes body;
+  // The tag's own bytes, or resynchronised ones kept in storage.
+  ByteSpan body;
+  Bytes storage;
   std::size_t framesStart = 0;
   bool plainSizes = false;  // a 2.4 tag written with 2.3's frame sizes
   std::vector<FrameSpan> frames;
@@ -140,15 +142,17 @@ Problem WalkFrames(const Layout& layout, bool plainSizes, std::vector<FrameSpan>
   clean = false;
   for (; at < body.size() && body[at] != 0;) {
     const ByteSpan rest = body.subspan(at);
-    const std::string id = ShownId(rest.first(std::min(idWidth, rest.size())));
-    if (rest.size() < headerSize) return {Id3v2Problem::FramePastTag, id};
+    const auto shown = [&] { return ShownId(rest.first(std::min(idWidth, rest.size()))); };
+    if (rest.size() < headerSize) return {Id3v2Problem::FramePastTag, shown()};
     if (!std::all_of(rest.begin(), rest.begin() + static_cast<std::ptrdiff_t>(idWidth), IsFrameIdCharacter))
-      return {Id3v2Problem::BadFrameId, id};
+      return {Id3v2Problem::BadFrameId, shown()};
+    const std::string_view id(reinterpret_cast<const char*>(rest.data()), idWidth);
     const ByteSpan sizeBytes = rest.subspan(idWidth, idWidth == 3 ? 3 : 4);
-    if (layout.header.major == 4 && !plainSizes && !IsSyncsafe(sizeBytes)) return {Id3v2Problem::FramePastTag, id};
+    if (layout.header.major == 4 && !plainSizes && !IsSyncsafe(sizeBytes))
+      return {Id3v2Problem::FramePastTag, std::string(id)};
     const std::uint64_t size =
         layout.header.major == 4 && !plainSizes ? ReadSyncsafe(sizeBytes) : ReadPlain(sizeBytes);
-    if (size > rest.size() - headerSize) return {Id3v2Problem::FramePastTag, id};
+    if (size > rest.size() - headerSize) return {Id3v2Problem::FramePastTag, std::string(id)};
     frames.push_back({at, headerSize + static_cast<std::size_t>(size), id});
     at += headerSize + static_cast<std::size_t>(size);
   }
@@ -200,7 +204,12 @@ Problem ReadLayout(ByteSpan tag, Layout& layout) {
   if (layout.header.Total() > tag.size()) return {Id3v2Problem::TagPastFile, {}};
   if (layout.header.major == 2 && (layout.header.flags & kCompressed22)) return {Id3v2Problem::CompressedTag, {}};
   const ByteSpan body = tag.subspan(kHeaderSize, layout.header.size);
-  layout.body = layout.WholeTagUnsynchronised() ? Resynchronise(body) : Bytes(body.begin(), body.end());
+  if (layout.WholeTagUnsynchronised()) {
+    layout.storage = Resynchronise(body);
+    layout.body = layout.storage;
+  } else {
+    layout.body = body;
+  }
   if (auto problem = ReadExtendedHeader(layout)) return problem;
   return ReadFrames(layout);
 }
@@ -234,30 +243,32 @@ struct FrameOutcome {
 FrameOutcome RecodeFrame(const Layout& layout, const FrameSpan& frame, TextRules rules, Id3v2Texts& texts, Bytes& out) {
   const FrameKind kind = KindOfFrame(frame.id);
   if (kind == FrameKind::Other) return {};
-  const ByteSpan stored = ByteSpan(layout.body).subspan(frame.start, frame.size);
+  const ByteSpan stored = layout.body.subspan(frame.start, frame.size);
   const std::size_t headerSize = layout.FrameHeaderSize();
   const std::uint8_t format = layout.header.major == 2 ? 0 : stored[9];
   std::size_t prefix = 0;
   bool unsynchronised = false;
   if (layout.header.major == 3) {
-    if (format & kCompressed23) return {false, {Id3v2Problem::CompressedFrame, frame.id}};
-    if (format & kEncrypted23) return {false, {Id3v2Problem::EncryptedFrame, frame.id}};
+    if (format & kCompressed23) return {false, {Id3v2Problem::CompressedFrame, std::string(frame.id)}};
+    if (format & kEncrypted23) return {false, {Id3v2Problem::EncryptedFrame, std::string(frame.id)}};
     prefix = (format & kGrouped23) ? 1 : 0;
   } else if (layout.header.major == 4) {
-    if (format & kCompressed24) return {false, {Id3v2Problem::CompressedFrame, frame.id}};
-    if (format & kEncrypted24) return {false, {Id3v2Problem::EncryptedFrame, frame.id}};
+    if (format & kCompressed24) return {false, {Id3v2Problem::CompressedFrame, std::string(frame.id)}};
+    if (format & kEncrypted24) return {false, {Id3v2Problem::EncryptedFrame, std::string(frame.id)}};
     prefix = ((format & kGrouped24) ? 1 : 0) + ((format & kDataLength24) ? 4 : 0);
     // The tag's flag says every frame is unsynchronised.
     unsynchronised = (format & kUnsynchronised24) || (layout.header.flags & kUnsynchronised);
   }
-  if (headerSize + prefix > stored.size()) return {false, {Id3v2Problem::UnreadableText, frame.id}};
+  if (headerSize + prefix > stored.size()) return {false, {Id3v2Problem::UnreadableText, std::string(frame.id)}};
   const ByteSpan content = stored.subspan(headerSize + prefix);
-  const Bytes data = unsynchronised ? Resynchronise(content) : Bytes(content.begin(), content.end());
+  Bytes resynchronised;
+  if (unsynchronised) resynchronised = Resynchronise(content);
+  const ByteSpan data = unsynchronised ? ByteSpan(resynchronised) : content;
 
   Bytes recoded;
   std::vector<Text> values;
   const FrameRecoding recoding = RecodeTextFrame(kind, data, recoded, values, rules);
-  if (recoding == FrameRecoding::Unreadable) return {false, {Id3v2Problem::UnreadableText, frame.id}};
+  if (recoding == FrameRecoding::Unreadable) return {false, {Id3v2Problem::UnreadableText, std::string(frame.id)}};
   if (auto member = TextOf(frame.id); member && !(texts.*member)) texts.*member = Joined(values);
   if (recoding == FrameRecoding::Unchanged) return {};
 
@@ -266,7 +277,7 @@ FrameOutcome RecodeFrame(const Layout& layout, const FrameSpan& frame, TextRules
   const bool syncsafeSize = layout.header.major == 4;
   if ((layout.header.major == 2 && size > kLargest22FrameSize) || (syncsafeSize && size > kLargestSyncsafe) ||
       size > 0xFFFFFFFFu)
-    return {false, {Id3v2Problem::TooLarge, frame.id}};
+    return {false, {Id3v2Problem::TooLarge, std::string(frame.id)}};
   out.assign(stored.begin(), stored.begin() + static_cast<std::ptrdiff_t>(headerSize + prefix));
   const std::size_t idWidth = layout.IdWidth();
   if (layout.header.major == 2)
@@ -291,7 +302,7 @@ Problem AppendStoredFrame(const Layout& layout, const FrameSpan& frame, Bytes& f
   frames.insert(frames.end(), stored, stored + static_cast<std::ptrdiff_t>(frame.size));
   if (!layout.plainSizes) return {};
   const std::size_t size = frame.size - layout.FrameHeaderSize();
-  if (size > kLargestSyncsafe) return {Id3v2Problem::TooLarge, frame.id};
+  if (size > kLargestSyncsafe) return {Id3v2Problem::TooLarge, std::string(frame.id)};
   PutSyncsafe(static_cast<std::uint32_t>(size), frames.data() + at + layout.IdWidth());
   return {};
 }
@@ -313,7 +324,9 @@ void PutHeader(const Header& header, std::uint32_t size, const char* marker, Byt
 // The body's stored bytes for the given frames: the extended header (2.3's
 // with its padding size), the frames, unsynchronised where the whole tag is.
 Bytes EncodeContent(const Layout& layout, const Bytes& frames, std::uint32_t padding) {
-  Bytes content(layout.body.begin(), layout.body.begin() + static_cast<std::ptrdiff_t>(layout.framesStart));
+  Bytes content;
+  content.reserve(layout.framesStart + frames.size());
+  content.assign(layout.body.begin(), layout.body.begin() + static_cast<std::ptrdiff_t>(layout.framesStart));
   if (layout.header.major == 3 && layout.framesStart >= 10) PutPlain(padding, 4, content.data() + 6);
   content.insert(content.end(), frames.begin(), frames.end());
   return layout.WholeTagUnsynchronised() ? Unsynchronise(content) : content;
@@ -328,8 +341,14 @@ Problem LayOutTag(const Layout& layout, const Bytes& frames, std::size_t room, B
     // Under unsynchronisation 2.3's padding size changes the bytes it is
     // counted from; a few rounds settle it or the tag grows.
     const std::size_t available = room - fixed;
+    // Only 2.3's extended header counts the padding.
+    const bool paddingCounted = layout.header.major == 3 && layout.framesStart >= 10;
     std::size_t padding = 0;
-    for (int round = 0; round < 4 && !fits; ++round) {
+    if (!paddingCounted) {
+      content = EncodeContent(layout, frames, 0);
+      fits = content.size() <= available;
+    }
+    for (int round = 0; round < 4 && !fits && paddingCounted; ++round) {
       content = EncodeContent(layout, frames, static_cast<std::uint32_t>(padding));
       if (content.size() > available) break;
       fits = available - content.size() == padding;
@@ -351,6 +370,17 @@ Problem LayOutTag(const Layout& layout, const Bytes& frames, std::size_t room, B
   tag.resize(kHeaderSize + size, 0);
   if (layout.header.footer) PutHeader(layout.header, static_cast<std::uint32_t>(size), "3DI", tag);
   return {};
+}
+
+// Whether the new tag reads back with the same frames: 2.4's choice between
+// syncsafe and plain frame sizes must not tip on the changed sizes.
+bool ReadsBackAlike(const Layout& layout, const Bytes& replacement) {
+  if (layout.header.major != 4) return true;
+  Layout again;
+  if (ReadLayout(replacement, again) || again.frames.size() != layout.frames.size()) return false;
+  for (std::size_t i = 0; i < layout.frames.size(); ++i)
+    if (again.frames[i].id != layout.frames[i].id) return false;
+  return true;
 }
 
 }  // namespace
@@ -388,6 +418,7 @@ Id3v2Result RecodeId3v2(std::span<const std::uint8_t> tag, std::vector<std::uint
   }
   Problem first;
   Bytes frames;
+  frames.reserve(layout.body.size());
   Bytes recoded;
   bool changed = false;
   for (const FrameSpan& frame : layout.frames) {
@@ -404,6 +435,7 @@ Id3v2Result RecodeId3v2(std::span<const std::uint8_t> tag, std::vector<std::uint
   }
   if (changed && !(first && IsWholeTagProblem(first.kind))) {
     if (const Problem problem = LayOutTag(layout, frames, tag.size(), replacement)) first = problem;
+    else if (!ReadsBackAlike(layout, replacement)) first = {Id3v2Problem::AmbiguousSizes, {}};
   }
   result.problem = first.kind;
   result.frame = first.frame;
@@ -425,7 +457,7 @@ std::vector<Id3v2Frame> Id3v2Frames(std::span<const std::uint8_t> tag) {
   std::vector<Id3v2Frame> frames;
   for (const FrameSpan& frame : layout.frames) {
     const auto stored = layout.body.begin() + static_cast<std::ptrdiff_t>(frame.start);
-    frames.push_back({frame.id, Bytes(stored, stored + static_cast<std::ptrdiff_t>(frame.size))});
+    frames.push_back({std::string(frame.id), Bytes(stored, stored + static_cast<std::ptrdiff_t>(frame.size))});
   }
   return frames;
 }

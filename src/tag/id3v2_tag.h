@@ -45,6 +45,8 @@ enum class Id3v2Problem {
   FramePastTag,
   BadFrameId,
   TooLarge,            // the romanized tag is too large for a size field
+  AmbiguousSizes,      // 2.4: the romanized tag's frame sizes would read both ways,
+                       // so a reader could take other frames from it
   CompressedFrame,
   EncryptedFrame,
   UnreadableText,      // an unknown encoding or text that does not decode

@@ -11,6 +11,7 @@ class FaultyOpenFile final : public OpenFile {
   FaultyOpenFile(std::unique_ptr<OpenFile> real, FaultyFileSystem& owner) : real_(std::move(real)), owner_(owner) {}
 
   std::int64_t LengthWhenOpened() const override { return real_->LengthWhenOpened(); }
+  FileVersion VersionWhenOpened() const override { return real_->VersionWhenOpened(); }
 
   std::error_code CurrentLength(std::int64_t& length) override {
     if (owner_.Step("CurrentLength")) return owner_.ErrorOf("CurrentLength");
@@ -131,6 +132,13 @@ std::error_code FaultyFileSystem::OpenForReading(const NativeString& file, std::
   if (auto error = real_.OpenForReading(file, real)) return error;
   opened = std::make_unique<FaultyOpenFile>(std::move(real), *this);
   return {};
+}
+
+// Only reads the fault, which no one changes during a run.
+std::error_code FaultyFileSystem::ReadTail(const NativeString& file, FileTail& tail) {
+  ++tailsRead_;
+  if (const auto every = fault_.failEvery.find("ReadTail"); every != fault_.failEvery.end()) return every->second;
+  return real_.ReadTail(file, tail);
 }
 
 bool FaultyFileSystem::Exists(const NativeString& path) { return real_.Exists(path); }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <map>
 #include <string>
 #include <system_error>
@@ -14,7 +15,9 @@ namespace zorvint::testing {
 // shortWrite a failing write first places half of its bytes, as a write
 // cut off by a full disk does. A persistent fault fails every counted
 // operation from failAt on, as a device that went away does; it shows what
-// is left when undoing a failed step fails too.
+// is left when undoing a failed step fails too. Reads ahead (ReadTail) come
+// from other threads at times of their own, so they are not counted: they
+// fail only through failEvery, and are listed apart.
 struct Fault {
   int failAt = 0;  // 1-based; 0 never fails
   std::error_code error = std::make_error_code(std::errc::io_error);
@@ -36,6 +39,8 @@ class FaultyFileSystem final : public FileSystem {
   bool faultHappened() const { return faultHappened_; }
   // The names of the operations that were made to fail, in order.
   const std::vector<std::string>& failedOperations() const { return failedOperations_; }
+  // How many files were read ahead; only once the run is over.
+  std::size_t tailsRead() const { return tailsRead_; }
 
   std::error_code CheckFolder(const std::filesystem::path& folder) override;
   std::error_code ListFiles(const std::filesystem::path& folder, NameList& names) override;
@@ -49,6 +54,8 @@ class FaultyFileSystem final : public FileSystem {
   std::error_code ListFolders(const std::filesystem::path& folder, std::vector<std::filesystem::path>& names) override;
   std::error_code CreateFolder(const std::filesystem::path& folder) override;
   std::error_code OpenForReading(const NativeString& file, std::unique_ptr<OpenFile>& opened) override;
+  std::error_code ReadTail(const NativeString& file, FileTail& tail) override;
+  void StartReadAheadThread() override { real_.StartReadAheadThread(); }
   bool Exists(const NativeString& path) override;
   std::error_code Stamp(const NativeString& file, FileStamp& stamp) override;
   std::error_code Flush(const std::filesystem::path& folder) override;
@@ -76,6 +83,7 @@ class FaultyFileSystem final : public FileSystem {
   bool faultHappened_ = false;
   std::vector<std::string> operations_;
   std::vector<std::string> failedOperations_;
+  std::atomic<std::size_t> tailsRead_{0};
 };
 
 }  // namespace zorvint::testing

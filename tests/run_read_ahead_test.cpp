@@ -1,0 +1,209 @@
+// The read-ahead pool on its own: what it reads, in which bounds, and when it
+// rests, over real files through the platform's file layer.
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "forwarding_file_system.h"
+#include "run/read_ahead.h"
+#include "temp_folder.h"
+
+namespace zorvint {
+namespace {
+
+using namespace zorvint::testing;
+namespace fs = std::filesystem;
+
+std::string NameOf(std::size_t index) { return std::to_string(1000 + index) + ".mp3"; }
+
+// Notes every file read ahead and how far ahead of the file being taken it
+// was.
+class WatchingFileSystem final : public ForwardingFileSystem {
+ public:
+  using ForwardingFileSystem::ForwardingFileSystem;
+
+  std::error_code ReadTail(const NativeString& file, FileTail& tail) override {
+    const std::size_t index = std::stoul(fs::path(file).stem().string()) - 1000;
+    {
+      const std::lock_guard lock(mutex_);
+      ++reads_[index];
+      if (index >= taking + window) beyondWindow_ = true;
+    }
+    return real_.ReadTail(file, tail);
+  }
+
+  std::map<std::size_t, int> reads() {
+    const std::lock_guard lock(mutex_);
+    return reads_;
+  }
+  bool beyondWindow() {
+    const std::lock_guard lock(mutex_);
+    return beyondWindow_;
+  }
+
+  std::size_t window = 0;
+  std::atomic<std::size_t> taking{0};  // set before each Take
+
+ private:
+  std::mutex mutex_;
+  std::map<std::size_t, int> reads_;
+  bool beyondWindow_ = false;
+};
+
+ReadAhead::PathOf PathsIn(const TempFolder& folder) {
+  return [&folder](std::size_t index, NativeString& path) { path = (folder / NameOf(index)).native(); };
+}
+
+// Files of every length that matters to a tag block, and some gone: each is
+// read once, in a window's bounds, and comes back as it is on disk.
+TEST(ReadAhead, ReadsEveryFileOnceWithinTheWindow) {
+  constexpr std::size_t kFiles = 300;
+  const std::size_t lengths[] = {0, 50, 127, 128, 129, 4096};
+  TempFolder folder;
+  std::vector<Bytes> contents(kFiles);
+  for (std::size_t i = 0; i < kFiles; ++i) {
+    if (i % 37 == 5) continue;
+    contents[i] = AudioBytes(lengths[i % std::size(lengths)]);
+    for (std::size_t at = 0; at < contents[i].size(); ++at) contents[i][at] = static_cast<std::uint8_t>(at * 7 + i);
+    WriteFile(folder / NameOf(i), contents[i]);
+  }
+  const auto real = MakeNativeFileSystem();
+  WatchingFileSystem watching(*real);
+  watching.window = 8;
+  ReadAhead::Shape shape;
+  shape.window = watching.window;
+  shape.threads = 4;
+  shape.calmSteps = kFiles * 2;  // never rests
+  shape.fromTheStart = true;
+  {
+    ReadAhead readAhead(watching, kFiles, shape, PathsIn(folder));
+    for (std::size_t i = 0; i < kFiles; ++i) {
+      SCOPED_TRACE(NameOf(i));
+      watching.taking = i;
+      const TailRead& read = readAhead.Take(i);
+      if (i % 37 == 5) {
+        EXPECT_EQ(read.error, std::errc::no_such_file_or_directory);
+        continue;
+      }
+      ASSERT_FALSE(read.error) << read.error.message();
+      const Bytes& bytes = contents[i];
+      EXPECT_EQ(read.tail.version.length, static_cast<std::int64_t>(bytes.size()));
+      if (bytes.size() >= 128) {
+        EXPECT_TRUE(std::equal(read.tail.block.begin(), read.tail.block.end(), bytes.end() - 128));
+      }
+    }
+  }
+  const auto reads = watching.reads();
+  EXPECT_EQ(reads.size(), kFiles);
+  for (const auto& [index, times] : reads) EXPECT_EQ(times, 1) << NameOf(index);
+  EXPECT_FALSE(watching.beyondWindow());
+}
+
+// A run that stops early (a cancel) leaves at most a window of files read
+// past its last, and none once the pool is gone.
+TEST(ReadAhead, StopsWithTheRun) {
+  constexpr std::size_t kFiles = 1000;
+  TempFolder folder;
+  for (std::size_t i = 0; i < 20; ++i) WriteFile(folder / NameOf(i), AudioBytes(200));
+  const auto real = MakeNativeFileSystem();
+  WatchingFileSystem watching(*real);
+  watching.window = 8;
+  ReadAhead::Shape shape;
+  shape.window = watching.window;
+  shape.threads = 8;
+  shape.fromTheStart = true;
+  {
+    ReadAhead readAhead(watching, kFiles, shape, PathsIn(folder));
+    for (std::size_t i = 0; i < 3; ++i) {
+      watching.taking = i;
+      EXPECT_FALSE(readAhead.Take(i).error);
+    }
+  }
+  const std::size_t read = watching.reads().size();
+  EXPECT_LE(read, 2 + watching.window);
+  EXPECT_EQ(watching.reads().size(), read);
+  EXPECT_FALSE(watching.beyondWindow());
+}
+
+// When the run never has to wait, the pool rests, and once what it read is
+// used up, files come as not read (the run then reads them itself); steps
+// that turn slow, as on a device, start it again.
+TEST(ReadAhead, RestsWhileTheRunNeedNotWaitAndStartsAgainWhenStepsAreSlow) {
+  constexpr std::size_t kFiles = 400;
+  TempFolder folder;
+  for (std::size_t i = 0; i < kFiles; ++i) WriteFile(folder / NameOf(i), AudioBytes(200));
+  const auto real = MakeNativeFileSystem();
+  ReadAhead::Shape shape;
+  shape.window = 8;
+  shape.threads = 2;
+  shape.calmSteps = 4;
+  // Far above a step of this loop, however loaded the machine.
+  shape.slowStep = std::chrono::milliseconds(20);
+  shape.fromTheStart = true;
+  ReadAhead readAhead(*real, kFiles, shape, PathsIn(folder));
+  std::size_t next = 0;
+  // Steps that leave the pool time to keep ahead, even under Wine: it rests.
+  while (readAhead.rests() == 0 && next < 100) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(8));
+    EXPECT_FALSE(readAhead.Take(next++).error);
+  }
+  ASSERT_EQ(readAhead.rests(), 1u);
+  // Quick steps use up what was read, then get nothing.
+  const std::size_t quickEnd = next + 3 * shape.window;
+  bool notRead = false;
+  while (next < quickEnd) {
+    const TailRead& read = readAhead.Take(next++);
+    if (read.error) {
+      EXPECT_EQ(read.error, std::errc::operation_would_block);
+      notRead = true;
+    } else {
+      EXPECT_FALSE(notRead) << "a file read after the pool rested";
+    }
+  }
+  EXPECT_TRUE(notRead);
+  // Three slow steps start it again; from then on the run waits for reads.
+  for (int i = 0; i < 3; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    EXPECT_TRUE(readAhead.Take(next++).error);
+  }
+  for (int i = 0; i < 3; ++i) EXPECT_FALSE(readAhead.Take(next++).error);
+}
+
+// By default no thread is started, and nothing read, until a step is slow:
+// a warm folder costs the run no thread at all.
+TEST(ReadAhead, StartsOnlyOnceAStepIsSlow) {
+  constexpr std::size_t kFiles = 40;
+  TempFolder folder;
+  for (std::size_t i = 0; i < kFiles; ++i) WriteFile(folder / NameOf(i), AudioBytes(200));
+  const auto real = MakeNativeFileSystem();
+  WatchingFileSystem watching(*real);
+  watching.window = 8;
+  ReadAhead::Shape shape;
+  shape.window = watching.window;
+  shape.slowStep = std::chrono::milliseconds(20);
+  ReadAhead readAhead(watching, kFiles, shape, PathsIn(folder));
+  std::size_t next = 0;
+  for (; next < 10; ++next) {
+    watching.taking = next;
+    EXPECT_EQ(readAhead.Take(next).error, std::errc::operation_would_block);
+  }
+  EXPECT_TRUE(watching.reads().empty());
+  std::this_thread::sleep_for(std::chrono::milliseconds(25));
+  watching.taking = next;
+  EXPECT_TRUE(readAhead.Take(next++).error);  // this step is the run's own
+  for (; next < kFiles; ++next) {
+    watching.taking = next;
+    EXPECT_FALSE(readAhead.Take(next).error);
+  }
+  EXPECT_EQ(watching.reads().size(), kFiles - 11);
+  EXPECT_FALSE(watching.beyondWindow());
+}
+
+}  // namespace
+}  // namespace zorvint
