@@ -517,6 +517,34 @@ TEST_F(CliTest, ADryRunChangesNothingAndTellsWhatTheRunThenDoes) {
   }
 }
 
+// Into the source folder, a copy whose name a source holds is compared with
+// that file as the run leaves it: «Shar.mp3», a second copy of «Шар.mp3»,
+// is recoded in place first, and then holds just what Шар's copy would. The
+// dry run writes nothing, so it has to compare with what it would have
+// written, or it foretells a failure that the real run does not meet.
+TEST_F(CliTest, ADryRunComparesWithWhatItsOwnStepsWouldHaveWritten) {
+  const std::pair<const char*, Bytes> kCases[] = {
+      {"a tag in Russian, rewritten", Concat(AudioBytes(300), TagBlock(kPesnya1251, kVeter1251))},
+      {"no tag, one built from the name", AudioBytes(300)},
+  };
+  for (const auto& [trace, bytes] : kCases) {
+    SCOPED_TRACE(trace);
+    TempFolder folder;
+    WriteFile(folder / "Shar.mp3", bytes);
+    WriteFile(folder / "Шар.mp3", bytes);
+    const std::vector<std::string> arguments = {Utf8(folder.path()), "--json", "--copy-to", Utf8(folder.path())};
+    std::vector<std::string> dryArguments = arguments;
+    dryArguments.push_back("--dry-run");
+
+    const Result dry = RunCli(dryArguments);
+    const Result real = RunCli(arguments);
+
+    EXPECT_EQ(real.exitCode, 0) << real.out;
+    EXPECT_EQ(PathsAndStatus(dry.out), PathsAndStatus(real.out));
+    EXPECT_EQ(dry.exitCode, real.exitCode);
+  }
+}
+
 // A file watcher (a music library) sees no file of a dry run opened for
 // writing: the real layer is only read and asked.
 TEST_F(CliTest, ADryRunOpensNothingForWriting) {
