@@ -103,13 +103,39 @@ void CheckBlock(const std::vector<std::uint8_t>& bytes) {
   FUZZ_CHECK(!file.triedBeforeStart);
 }
 
+// The rule in every encoding and by both tables, auto's guess among them:
+// the marker, the genre and a track number stay, every field keeps its
+// width, and in an 8-bit code page a second run changes nothing.
+void CheckEveryRule(const TagBytes& block) {
+  const TagEncoding guessed = DetectTagEncoding(block);
+  FUZZ_CHECK(guessed != TagEncoding::Auto);
+  const bool track = HasTrackNumber(std::span<const std::uint8_t>(block.data() + 97, 30));
+  for (const TagEncoding encoding :
+       {TagEncoding::Cp1251, TagEncoding::Koi8r, TagEncoding::Cp866, TagEncoding::Utf8, guessed}) {
+    for (const Scheme scheme : {Scheme::Zorvint, Scheme::Icao}) {
+      TagBytes once = block;
+      RecodeTagBlock(once, {scheme, encoding});
+      FUZZ_CHECK(std::equal(block.begin(), block.begin() + kMarkerWidth, once.begin()));
+      FUZZ_CHECK(once[kTagBlockSize - 1] == block[kTagBlockSize - 1]);
+      if (track) FUZZ_CHECK(once[125] == block[125] && once[126] == block[126]);
+      if (encoding == TagEncoding::Utf8 || encoding == TagEncoding::Ascii) continue;
+      TagBytes twice = once;
+      RecodeTagBlock(twice, {scheme, encoding});
+      FUZZ_CHECK(twice == once);
+    }
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::vector<std::uint8_t> bytes(data, data + size);
-  if (HasRoomForTag(static_cast<std::int64_t>(size)))
+  if (HasRoomForTag(static_cast<std::int64_t>(size))) {
     CheckBlock(bytes);
-  else
+    TagBytes block;
+    std::copy(bytes.end() - kTagBlockSize, bytes.end(), block.begin());
+    CheckEveryRule(block);
+  } else
     CheckShortFile(bytes);
   return 0;
 }

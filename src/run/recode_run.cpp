@@ -41,7 +41,10 @@ void AssignUpToFirstZero(Text& to, const TagBytes& block, id3v1::Field field, Ta
     return;
   }
   to.resize(static_cast<std::size_t>(end - first));
-  std::transform(first, end, to.begin(), [encoding](std::uint8_t byte) { return DecodeByte(encoding, byte); });
+  if (encoding == TagEncoding::Koi8r || encoding == TagEncoding::Cp866)
+    std::transform(first, end, to.begin(), [encoding](std::uint8_t byte) { return DecodeByte(encoding, byte); });
+  else
+    std::transform(first, end, to.begin(), [](std::uint8_t byte) { return DecodeCp1251(byte); });
 }
 
 void AssignUpToFirstZero(Text& to, const Text& field) { to.assign(field, 0, field.find(U'\0')); }

@@ -42,16 +42,22 @@ std::size_t WholeUtf8(const std::uint8_t* bytes, std::size_t size) {
 // moves back to where it begins. Returns whether the cut lost text: the
 // characters up to the first code 0, trailing spaces not counted.
 bool RecodeFieldBytes(TagBytes& block, std::size_t offset, std::size_t width, TextRules rules) {
-  std::uint8_t* const field = block.data() + offset;
-  if (FirstChangingByte(field, width, rules) == width) return false;
-  // From the field's start, which changes nothing before the first letter,
-  // since the passports' table looks at the character before each letter.
+  std::uint8_t* const whole = block.data() + offset;
+  const std::size_t first = FirstChangingByte(whole, width, rules);
+  if (first == width) return false;
+  // The bytes before the first letter stay. The passports' table looks at
+  // the character before a letter, so the rule starts one byte before it, or
+  // in UTF-8, whose characters have no fixed length, at the field's start.
+  const std::size_t start = rules.encoding == TagEncoding::Utf8 ? 0 : first > 0 ? first - 1 : 0;
+  std::uint8_t* const field = whole + start;
+  width -= start;
   std::array<std::uint8_t, kTextWidth * kLongestByteReplacement> out;
   const std::size_t written = TransliterateBytes(field, width, rules, out.data());
   std::size_t kept = std::min(written, width);
   if (rules.encoding == TagEncoding::Utf8) kept = WholeUtf8(out.data(), kept);
   std::copy_n(out.begin(), kept, field);
   std::fill(field + kept, field + width, ' ');
+  if (std::find(whole, field, 0) != field) return false;
 
   std::size_t text = static_cast<std::size_t>(std::find(out.begin(), out.begin() + written, 0) - out.begin());
   while (text > 0 && out[text - 1] == ' ') --text;

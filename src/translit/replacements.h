@@ -2,8 +2,8 @@
 
 // Every Russian letter's (and №'s) replacement, looked up in constant time.
 // Built at compile time from the transliterator's two tables and its eight
-// longer replacements, which stay the one source of truth; the Windows-1251
-// byte table of translit/cp1251_transliteration.h is built from this too.
+// longer replacements, which stay the one source of truth; the rule on a
+// tag's bytes (translit/byte_transliteration.h) looks letters up here too.
 
 #include <algorithm>
 #include <array>
