@@ -104,6 +104,13 @@ if ! $under_wine; then
   set -e
   [ $code -eq 1 ] || fail "output to a full disk ends with $code, not 1"
   grep -q "не удалось записать вывод (на диске нет места)" "$tree/stderr" || fail "no reason: $(cat "$tree/stderr")"
+  # Standard output closed by a careless redirection (>&-).
+  set +e
+  "${program[@]}" --json "$src" >&- 2>"$tree/stderr"
+  code=$?
+  set -e
+  [ $code -eq 1 ] || fail "output to a closed standard output ends with $code, not 1"
+  grep -q "не удалось записать вывод (стандартный вывод закрыт)" "$tree/stderr" || fail "no reason: $(cat "$tree/stderr")"
   mkdir "$tree/out-pipe"
   set +eo pipefail
   "${program[@]}" --json --copy-to "$tree/out-pipe" "$tree/many" 2>"$tree/stderr" | head -n 1 >/dev/null
