@@ -175,6 +175,35 @@ TEST(ReadAhead, RestsWhileTheRunNeedNotWaitAndStartsAgainWhenStepsAreSlow) {
   for (int i = 0; i < 3; ++i) EXPECT_FALSE(readAhead.Take(next++).error);
 }
 
+// Reads that wait for the device keep the pool on, however far ahead of the
+// run they are: resting would only make the run wait for the device itself.
+TEST(ReadAhead, KeepsOnWhileItsReadsAreSlow) {
+  struct SlowReads final : ForwardingFileSystem {
+    using ForwardingFileSystem::ForwardingFileSystem;
+    std::error_code ReadTail(const NativeString& file, FileTail& tail) override {
+      std::this_thread::sleep_for(std::chrono::milliseconds(3));
+      return real_.ReadTail(file, tail);
+    }
+  };
+  constexpr std::size_t kFiles = 40;
+  TempFolder folder;
+  for (std::size_t i = 0; i < kFiles; ++i) WriteFile(folder / NameOf(i), AudioBytes(200));
+  const auto real = MakeNativeFileSystem();
+  SlowReads slow(*real);
+  ReadAhead::Shape shape;
+  shape.window = 8;
+  shape.threads = 8;
+  shape.calmSteps = 4;
+  shape.slowStep = std::chrono::milliseconds(1);
+  shape.fromTheStart = true;
+  ReadAhead readAhead(slow, kFiles, shape, PathsIn(folder));
+  for (std::size_t i = 0; i < kFiles; ++i) {
+    std::this_thread::sleep_for(std::chrono::microseconds(500));
+    EXPECT_FALSE(readAhead.Take(i).error);
+  }
+  EXPECT_EQ(readAhead.rests(), 0u);
+}
+
 // By default no thread is started, and nothing read, until a step is slow:
 // a warm folder costs the run no thread at all.
 TEST(ReadAhead, StartsOnlyOnceAStepIsSlow) {

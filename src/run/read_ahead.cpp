@@ -76,12 +76,14 @@ void ReadAhead::Work() {
     if (sleeping_ > 0 && HasRoom() && index + 1 - std::min(index + 1, taken_.load()) <= window_ / 4)
       workWaiting_.notify_one();
     lock.unlock();
+    const Clock::time_point start = Clock::now();
     try {
       pathOf_(index, slot.path);
       slot.read.error = fileSystem_.ReadTail(slot.path, slot.read.tail);
     } catch (const std::bad_alloc&) {
       slot.read.error = std::make_error_code(std::errc::not_enough_memory);
     }
+    (Clock::now() - start > slowStep_ ? slowReads_ : quickReads_).fetch_add(1);
     slot.done.store(index);
     lock.lock();
     slot.reading = false;
@@ -94,6 +96,8 @@ void ReadAhead::Work() {
 // to it; without any, the pool rests for good.
 void ReadAhead::Start(std::size_t from) {
   calm_ = 0;
+  slowReadsBefore_ = slowReads_.load();
+  quickReadsBefore_ = quickReads_.load();
   {
     const std::lock_guard lock(mutex_);
     next_.store(std::max(next_.load(), from));
@@ -131,10 +135,20 @@ const TailRead& ReadAhead::Take(std::size_t index) {
     takeWaiting_.wait(lock, [&] { return slot.done.load() == index; });
     runWaits_.store(false);
     calm_ = 0;
+    slowReadsBefore_ = slowReads_.load();
+    quickReadsBefore_ = quickReads_.load();
   } else if (++calm_ >= calmSteps_) {
-    resting_.store(true);
-    slowSteps_ = 0;
-    ++rests_;
+    // Reads that waited for the device mean the run is quick only thanks to
+    // them, and reads still under way may be such: the pool keeps on.
+    const std::size_t slowReads = slowReads_.load(), quickReads = quickReads_.load();
+    if (slowReads == slowReadsBefore_ && quickReads != quickReadsBefore_) {
+      resting_.store(true);
+      slowSteps_ = 0;
+      ++rests_;
+    }
+    calm_ = 0;
+    slowReadsBefore_ = slowReads;
+    quickReadsBefore_ = quickReads;
   }
   return slot.read;
 }

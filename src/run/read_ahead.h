@@ -33,7 +33,9 @@ struct TailRead {
 // the scheduler that on a busy machine takes milliseconds. So the pool
 // starts its threads only once one of the run's own steps is slow, as a step
 // is that waits for the device; it rests once the run has not had to wait
-// for a while, and starts again when steps turn slow again.
+// for a while and its own reads in that while were all quick (the cache has
+// the files), and
+// starts again when steps turn slow again.
 class ReadAhead {
  public:
   // Writes file index's path into path; called on the pool's threads, at
@@ -102,6 +104,9 @@ class ReadAhead {
   std::atomic<std::size_t> taken_{0};  // the file it is on; slots of files before it are free
   std::atomic<bool> resting_{true};
   std::atomic<bool> runWaits_{false};
+  // Written by the threads: how many reads took as long as a slow step, and
+  // how many were quicker.
+  std::atomic<std::size_t> slowReads_{0}, quickReads_{0};
   // Under the mutex.
   std::size_t sleeping_ = 0;
   bool polling_ = false;
@@ -109,6 +114,7 @@ class ReadAhead {
   // The run's thread's own.
   Clock::time_point lastTake_;
   std::size_t calm_ = 0;          // steps since the run last waited
+  std::size_t slowReadsBefore_ = 0, quickReadsBefore_ = 0;  // when calm_ last began
   std::uint32_t slowSteps_ = 0;   // while resting, one bit per recent step: slow or not
   bool started_ = false;          // whether the threads were started
   std::size_t waits_ = 0, rests_ = 0;
