@@ -455,11 +455,14 @@ class Run {
   // The copy is current when it has the source's modification time and the
   // length a new copy would have: the source's, and 128 more where a tag is
   // built. The row then shows what a new copy's tag would hold. Times within
-  // two seconds count as one, since FAT keeps them to two seconds.
+  // two seconds count as one, since FAT keeps them to two seconds. A link or
+  // hard link in the output folder that leads to the source has its time and
+  // length because it is the source, not a copy of it.
   bool CopyIsCurrent(const Text& sourceName, ListRow& row) {
     FileStamp copy, source;
     if (fileSystem_.Stamp(targetPath_, copy) || fileSystem_.Stamp(sourcePath_, source)) return false;
     if (std::abs(copy.modified - source.modified) > kFatTimeStep) return false;
+    if (fileSystem_.SameFile(targetPath_, sourcePath_)) return false;
     std::unique_ptr<OpenFile> file;
     if (fileSystem_.OpenForReading(sourcePath_, file)) return false;
     ListRow preview = row;

@@ -517,6 +517,34 @@ TEST_F(CliTest, ADryRunChangesNothingAndTellsWhatTheRunThenDoes) {
   }
 }
 
+// Into the source folder, a copy whose name a source holds is compared with
+// that file as the run leaves it: «Shar.mp3», a second copy of «Шар.mp3»,
+// is recoded in place first, and then holds just what Шар's copy would. The
+// dry run writes nothing, so it has to compare with what it would have
+// written, or it foretells a failure that the real run does not meet.
+TEST_F(CliTest, ADryRunComparesWithWhatItsOwnStepsWouldHaveWritten) {
+  const std::pair<const char*, Bytes> kCases[] = {
+      {"a tag in Russian, rewritten", Concat(AudioBytes(300), TagBlock(kPesnya1251, kVeter1251))},
+      {"no tag, one built from the name", AudioBytes(300)},
+  };
+  for (const auto& [trace, bytes] : kCases) {
+    SCOPED_TRACE(trace);
+    TempFolder folder;
+    WriteFile(folder / "Shar.mp3", bytes);
+    WriteFile(folder / "Шар.mp3", bytes);
+    const std::vector<std::string> arguments = {Utf8(folder.path()), "--json", "--copy-to", Utf8(folder.path())};
+    std::vector<std::string> dryArguments = arguments;
+    dryArguments.push_back("--dry-run");
+
+    const Result dry = RunCli(dryArguments);
+    const Result real = RunCli(arguments);
+
+    EXPECT_EQ(real.exitCode, 0) << real.out;
+    EXPECT_EQ(PathsAndStatus(dry.out), PathsAndStatus(real.out));
+    EXPECT_EQ(dry.exitCode, real.exitCode);
+  }
+}
+
 // A file watcher (a music library) sees no file of a dry run opened for
 // writing: the real layer is only read and asked.
 TEST_F(CliTest, ADryRunOpensNothingForWriting) {
@@ -886,9 +914,19 @@ TEST_F(CliTest, ThePathColumnEscapesControlCharacters) {
   ASSERT_EQ(lines.size(), std::size(kCases) + 1) << result.out;
   lines.erase(lines.begin());
   std::vector<std::string> shown;
+  // In any column: C0 other than the columns' tabs, DEL, or C1 in UTF-8.
+  const auto controls = [](const std::string& line) {
+    std::size_t found = 0;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+      const auto byte = static_cast<unsigned char>(line[i]);
+      const auto next = i + 1 < line.size() ? static_cast<unsigned char>(line[i + 1]) : 0;
+      if ((byte < 0x20 && byte != '\t') || byte == 0x7F || (byte == 0xC2 && next >= 0x80 && next <= 0x9F)) ++found;
+    }
+    return found;
+  };
   for (const std::string& line : lines) {
     EXPECT_EQ(std::count(line.begin(), line.end(), '\t'), 4) << line;
-    EXPECT_EQ(std::count_if(line.begin(), line.end(), [](char c) { return c != '\t' && static_cast<unsigned char>(c) < 0x20; }), 0) << line;
+    EXPECT_EQ(controls(line), 0u) << line;
     shown.push_back(line.substr(0, line.find('\t')));
   }
   std::sort(shown.begin(), shown.end());
