@@ -233,7 +233,6 @@ RunResult RunFolder(const CliOptions& options, const SourceRun& run, const TreeF
     return {};
   }
   RecodeOptions recode{source, {}, options.copyTo.has_value(), options.tagsFromNames};
-  recode.OnlyFile = run.onlyFile;
   recode.KeepCurrentCopies = options.update;
   recode.Text = options.text;
   recode.Id3v2 = options.id3v2;
@@ -264,7 +263,7 @@ SourceFolders ListSource(const CliOptions& options, const SourceRun& run, FileSy
     FolderFiles& files = source.listings[i];
     files.error = fileSystem.ListFiles(BelowFolder(run.folder, source.folders[i].relative), files.names);
     if (files.error || run.onlyFile.empty()) continue;
-    // The count sees only the file named.
+    // Only the file named takes part, in the count and in the run.
     NameList only;
     for (std::size_t k = 0; k < files.names.size(); ++k)
       if (files.names[k] == run.onlyFile.native()) only.Add(files.names[k]);

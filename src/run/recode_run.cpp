@@ -219,8 +219,6 @@ class Run {
 
   RunResult Execute(const NameList& names) {
     std::vector<std::size_t> files = SelectMp3Files(names);
-    if (!options_.OnlyFile.empty())
-      std::erase_if(files, [&](std::size_t file) { return names[file] != options_.OnlyFile.native(); });
     intoSourceFolder_ = options_.RecodeNames && fileSystem_.SameFile(options_.SourceFolder, options_.OutputFolder);
     outputHoldsSources_ = intoSourceFolder_ || (options_.RecodeNames && options_.OutputHoldsSources);
     outputReady_ = !options_.RecodeNames;
