@@ -75,20 +75,13 @@ void EncodeUtf8(const Text& text, std::string& bytes) {
   bytes.resize(static_cast<std::size_t>(end - bytes.data()));
 }
 
-namespace {
-
-// Whether bytes from at on are the start of a character that more bytes
-// could complete: a lead byte of a longer form and continuation bytes only.
 bool IsUnfinishedUtf8(std::string_view bytes, std::size_t at) {
-  const auto lead = static_cast<unsigned char>(bytes[at]);
-  const std::size_t length = (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3 : (lead & 0xF8) == 0xF0 ? 4 : 0;
+  const std::size_t length = Utf8LeadLength(static_cast<unsigned char>(bytes[at]));
   if (length == 0 || bytes.size() - at >= length) return false;
   for (std::size_t k = at + 1; k < bytes.size(); ++k)
     if ((static_cast<unsigned char>(bytes[k]) & 0xC0) != 0x80) return false;
   return true;
 }
-
-}  // namespace
 
 std::size_t AppendUtf16(std::string_view utf8, std::u16string& units) {
   std::size_t at = 0;

@@ -158,6 +158,15 @@ inline Utf8Character DecodeUtf8At(std::string_view bytes, std::size_t at) {
   return {code, length};
 }
 
+// How many bytes the character a UTF-8 lead byte begins takes (2 to 4); 0 for
+// any other byte: ASCII, a continuation byte, a byte no UTF-8 has.
+inline std::size_t Utf8LeadLength(unsigned char lead) {
+  return (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3 : (lead & 0xF8) == 0xF0 ? 4 : 0;
+}
+// Whether the bytes from at to the end begin a character that more bytes
+// could complete: a lead byte and fewer continuation bytes than it needs.
+bool IsUnfinishedUtf8(std::string_view bytes, std::size_t at);
+
 // Writes one character's UTF-8 (at most 4 bytes) at out and returns the end;
 // an invalid code point is written as U+FFFD.
 inline char* PutUtf8(char32_t code, char* out) {
