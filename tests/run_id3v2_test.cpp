@@ -146,6 +146,36 @@ TEST(Id3v2Run, CopyModeRomanizesTheCopyAndLeavesTheSource) {
   }
 }
 
+// With --update a second run into the same folder finds every copy current,
+// one whose ID3v2 tag grew too, and its row tells what a new copy would hold.
+TEST(Id3v2Run, UpdateFindsTheCopiesOfAnEarlierRunCurrent) {
+  for (const FileCase& c : InPlaceCases()) {
+    SCOPED_TRACE(c.name);
+    TempFolder source, output;
+    WriteFile(source / "f.mp3", c.before);
+    RecodeOptions options = Options(source, &output);
+    options.KeepCurrentCopies = true;
+    RecordingSink first;
+    RecodeRun(options, first);
+    ASSERT_EQ(first.rows.size(), 1u);
+
+    const auto real = MakeNativeFileSystem();
+    FaultyFileSystem counting(*real, {});
+    RecordingSink again;
+    RecodeRun(options, again, counting);
+    EXPECT_TRUE(again.fileFailures.empty());
+    const auto& operations = counting.operations();
+    EXPECT_EQ(std::count(operations.begin(), operations.end(), "CopyToTemporary"), 0);
+    EXPECT_EQ(ReadFile(output / "f.mp3"), c.after);
+    ASSERT_EQ(again.rows.size(), 1u);
+    const ListRow& row = again.rows[0];
+    EXPECT_TRUE(row.CopyWasCurrent);
+    EXPECT_EQ(row.Outcome, TagOutcome::Unchanged);
+    EXPECT_EQ(row.Title, first.rows[0].Title);
+    EXPECT_EQ(row.Id3v2, first.rows[0].Id3v2);
+  }
+}
+
 // The copy that takes a file's place keeps the file's permission bits.
 TEST(Id3v2Run, AFileRewrittenThroughACopyKeepsItsPermissions) {
   TempFolder source;
