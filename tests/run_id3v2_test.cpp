@@ -147,7 +147,8 @@ TEST(Id3v2Run, CopyModeRomanizesTheCopyAndLeavesTheSource) {
 }
 
 // With --update a second run into the same folder finds every copy current,
-// one whose ID3v2 tag grew too, and its row tells what a new copy would hold.
+// one whose ID3v2 tag grew too, and its row tells what a new copy would hold,
+// its ID3v2 tag unchanged as its ID3v1 tag is.
 TEST(Id3v2Run, UpdateFindsTheCopiesOfAnEarlierRunCurrent) {
   for (const FileCase& c : InPlaceCases()) {
     SCOPED_TRACE(c.name);
@@ -172,7 +173,11 @@ TEST(Id3v2Run, UpdateFindsTheCopiesOfAnEarlierRunCurrent) {
     EXPECT_TRUE(row.CopyWasCurrent);
     EXPECT_EQ(row.Outcome, TagOutcome::Unchanged);
     EXPECT_EQ(row.Title, first.rows[0].Title);
-    EXPECT_EQ(row.Id3v2, first.rows[0].Id3v2);
+    ASSERT_EQ(row.Id3v2.has_value(), c.status.has_value());
+    if (!c.status) continue;
+    EXPECT_EQ(row.Id3v2->status, *c.status == Id3v2Status::Kept ? Id3v2Status::Kept : Id3v2Status::Unchanged);
+    EXPECT_EQ(row.Id3v2->problem, first.rows[0].Id3v2->problem);
+    EXPECT_EQ(row.Id3v2->texts, first.rows[0].Id3v2->texts);
   }
 }
 

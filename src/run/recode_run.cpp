@@ -475,6 +475,7 @@ class Run {
     if (file->Close() || !read || expectedLength + growth != copy.length) return false;
     row = std::move(preview);
     row.Outcome = TagOutcome::Unchanged;
+    if (row.Id3v2 && row.Id3v2->status == Id3v2Status::Recoded) row.Id3v2->status = Id3v2Status::Unchanged;
     row.CopyWasCurrent = true;
     return true;
   }
