@@ -168,6 +168,13 @@ bool PreviewTag(OpenFile& file, const Text& sourceName, bool tagsFromNames, Text
   return true;
 }
 
+// A copy found to hold already what it would: the row shows what the tags
+// would hold, and that neither was written.
+void TellUnchanged(ListRow& row) {
+  row.Outcome = TagOutcome::Unchanged;
+  if (row.Id3v2 && row.Id3v2->status == Id3v2Status::Recoded) row.Id3v2->status = Id3v2Status::Unchanged;
+}
+
 // A failed close is told with what had happened before it: after a write
 // the new block may not have reached the disk; with nothing written the file
 // is as it was; after a failed step, whatever undoing wrote back may not
@@ -447,7 +454,7 @@ class Run {
       return failure;
     bool same = false;
     if (fileSystem_.OpenForReading(targetPath_, existing) || planned.Matches(*existing, same) || !same) return kept;
-    row.Outcome = TagOutcome::Unchanged;
+    TellUnchanged(row);
     givenNames_.Add(newName_);
     return std::nullopt;
   }
@@ -474,8 +481,7 @@ class Run {
                                  expectedLength);
     if (file->Close() || !read || expectedLength + growth != copy.length) return false;
     row = std::move(preview);
-    row.Outcome = TagOutcome::Unchanged;
-    if (row.Id3v2 && row.Id3v2->status == Id3v2Status::Recoded) row.Id3v2->status = Id3v2Status::Unchanged;
+    TellUnchanged(row);
     row.CopyWasCurrent = true;
     return true;
   }
