@@ -19,6 +19,7 @@
 #include "cli/progress_line.h"
 #include "faulty_file_system.h"
 #include "forwarding_file_system.h"
+#include "hostile_names.h"
 #include "id3v2_bytes.h"
 #include "tag_bytes.h"
 #include "temp_folder.h"
@@ -81,6 +82,18 @@ std::vector<std::string> PathsAndStatus(const std::string& json) {
   std::vector<std::string> found;
   for (const auto& line : Lines(json))
     if (line.rfind("{\"path\"", 0) == 0) found.push_back(Member(line, "path") + " " + Member(line, "status"));
+  return found;
+}
+
+// In any column of a table line: C0 other than the columns' tabs, DEL, or C1
+// in UTF-8.
+std::size_t ControlCharacters(const std::string& line) {
+  std::size_t found = 0;
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(line[i]);
+    const auto next = i + 1 < line.size() ? static_cast<unsigned char>(line[i + 1]) : 0;
+    if ((byte < 0x20 && byte != '\t') || byte == 0x7F || (byte == 0xC2 && next >= 0x80 && next <= 0x9F)) ++found;
+  }
   return found;
 }
 
@@ -923,19 +936,9 @@ TEST_F(CliTest, ThePathColumnEscapesControlCharacters) {
   ASSERT_EQ(lines.size(), std::size(kCases) + 1) << result.out;
   lines.erase(lines.begin());
   std::vector<std::string> shown;
-  // In any column: C0 other than the columns' tabs, DEL, or C1 in UTF-8.
-  const auto controls = [](const std::string& line) {
-    std::size_t found = 0;
-    for (std::size_t i = 0; i < line.size(); ++i) {
-      const auto byte = static_cast<unsigned char>(line[i]);
-      const auto next = i + 1 < line.size() ? static_cast<unsigned char>(line[i + 1]) : 0;
-      if ((byte < 0x20 && byte != '\t') || byte == 0x7F || (byte == 0xC2 && next >= 0x80 && next <= 0x9F)) ++found;
-    }
-    return found;
-  };
   for (const std::string& line : lines) {
     EXPECT_EQ(std::count(line.begin(), line.end(), '\t'), 4) << line;
-    EXPECT_EQ(controls(line), 0u) << line;
+    EXPECT_EQ(ControlCharacters(line), 0u) << line;
     shown.push_back(line.substr(0, line.find('\t')));
   }
   std::sort(shown.begin(), shown.end());
@@ -943,6 +946,35 @@ TEST_F(CliTest, ThePathColumnEscapesControlCharacters) {
   EXPECT_EQ(shown, expected);
 }
 #endif
+
+// A tree of hostile names, in place and copied: one file is one line of the
+// table and one JSON object, whatever its name holds; the dry run tells what
+// the real run does; the sources keep their bytes and each gets its copy.
+TEST_F(CliTest, EveryHostileNameIsOneRowAndOneCopy) {
+  TempFolder tree;
+  MakeHostileTree(tree / "S", Concat(AudioBytes(300), TagBlock(kPesnya1251, kVeter1251)));
+  const std::size_t count = HostileNames().size();
+  const std::string sourceFolder = Utf8(tree / "S"), outputFolder = Utf8(tree / "out");
+  const auto sourceBefore = Snapshot(tree / "S");
+
+  const Result table = RunCli({sourceFolder, "--dry-run"});
+  EXPECT_EQ(table.exitCode, 0) << table.err;
+  const auto lines = Lines(table.out);
+  EXPECT_EQ(lines.size(), count + 1) << table.out;
+  for (const std::string& line : lines) {
+    EXPECT_EQ(std::count(line.begin(), line.end(), '\t'), 4) << line;
+    EXPECT_EQ(ControlCharacters(line), 0u) << line;
+  }
+  const Result dry = RunCli({sourceFolder, "--json", "--dry-run", "--copy-to", outputFolder});
+  const Result real = RunCli({sourceFolder, "--json", "--copy-to", outputFolder});
+
+  EXPECT_EQ(real.exitCode, 0) << real.out;
+  EXPECT_EQ(PathsAndStatus(real.out).size(), count) << real.out;
+  EXPECT_EQ(PathsAndStatus(dry.out), PathsAndStatus(real.out));
+  EXPECT_EQ(Snapshot(tree / "S"), sourceBefore);
+  EXPECT_EQ(FolderNames(tree / "out").size(), count);
+  EXPECT_FALSE(fs::exists(tree / "INJECTED"));
+}
 
 // With --id3v2 each object tells what became of the file's ID3v2 tag, and
 // the summary counts them; without it the output is as it always was.
