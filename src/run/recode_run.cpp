@@ -35,16 +35,8 @@ StepFailure Failed(FileFailureKind kind, std::error_code error, std::error_code 
 void AssignUpToFirstZero(Text& to, const TagBytes& block, id3v1::Field field, TagEncoding encoding) {
   const auto first = block.begin() + static_cast<std::ptrdiff_t>(field.offset);
   const auto end = std::find(first, first + static_cast<std::ptrdiff_t>(field.width), std::uint8_t{0});
-  if (encoding == TagEncoding::Utf8) {
-    to = DecodeTagText(encoding, std::string_view(reinterpret_cast<const char*>(&*first),
-                                                  static_cast<std::size_t>(end - first)));
-    return;
-  }
-  to.resize(static_cast<std::size_t>(end - first));
-  if (encoding == TagEncoding::Koi8r || encoding == TagEncoding::Cp866)
-    std::transform(first, end, to.begin(), [encoding](std::uint8_t byte) { return DecodeByte(encoding, byte); });
-  else
-    std::transform(first, end, to.begin(), [](std::uint8_t byte) { return DecodeCp1251(byte); });
+  DecodeTagText(encoding, std::string_view(reinterpret_cast<const char*>(&*first), static_cast<std::size_t>(end - first)),
+                to);
 }
 
 void AssignUpToFirstZero(Text& to, const Text& field) { to.assign(field, 0, field.find(U'\0')); }

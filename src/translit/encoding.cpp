@@ -37,17 +37,28 @@ unsigned char EncodeByte(TagEncoding encoding, char32_t character) {
 
 Text DecodeTagText(TagEncoding encoding, std::string_view bytes) {
   Text text;
-  text.reserve(bytes.size());
+  DecodeTagText(encoding, bytes, text);
+  return text;
+}
+
+void DecodeTagText(TagEncoding encoding, std::string_view bytes, Text& text) {
   if (encoding != TagEncoding::Utf8) {
-    for (const char byte : bytes) text.push_back(DecodeByte(encoding, static_cast<unsigned char>(byte)));
-    return text;
+    // Every row of a run is read here: Windows-1251, the default, without
+    // asking the encoding per byte.
+    text.resize(bytes.size());
+    char32_t* out = text.data();
+    if (encoding == TagEncoding::Koi8r || encoding == TagEncoding::Cp866)
+      for (const char byte : bytes) *out++ = DecodeByte(encoding, static_cast<unsigned char>(byte));
+    else
+      for (const char byte : bytes) *out++ = DecodeCp1251(static_cast<unsigned char>(byte));
+    return;
   }
+  text.clear();
   for (std::size_t at = 0; at < bytes.size();) {
     const Utf8Character character = DecodeUtf8At(bytes, at);
     text.push_back(character.length == 0 ? U'\uFFFD' : character.code);
     at += character.length == 0 ? 1 : character.length;
   }
-  return text;
 }
 
 std::optional<Text> DecodeUtf8(std::string_view bytes) {

@@ -118,6 +118,8 @@ unsigned char EncodeByte(TagEncoding encoding, char32_t character);
 // Tag text in an encoding: one of the 8-bit ones, or UTF-8, whose invalid
 // bytes are read as U+FFFD each.
 Text DecodeTagText(TagEncoding encoding, std::string_view bytes);
+// Into text, whose room is kept from call to call.
+void DecodeTagText(TagEncoding encoding, std::string_view bytes, Text& text);
 
 // Strict UTF-8: overlong forms, surrogates and code points past U+10FFFF
 // are invalid.
