@@ -50,5 +50,7 @@ TEST_PACKAGES=(
 BENCH_PACKAGES=(libtag1-dev)
 # Cross-building the core, the programs, the icon and the installer for
 # Windows and running the tests under Wine (scripts/test-windows.sh; about
-# 1.7 GB with the downloads).
-WINDOWS_PACKAGES=(g++-mingw-w64-x86-64 wine wine64 locales libcli11-dev jq icoutils nsis)
+# 1.7 GB with the downloads); the ID3v2 differential test's taggers and
+# readers run on this side of Wine.
+WINDOWS_PACKAGES=(g++-mingw-w64-x86-64 wine wine64 locales libcli11-dev jq icoutils nsis googletest
+  python3-mutagen eyed3 id3v2 lame)

@@ -69,4 +69,4 @@ fi
 wineserver -p 2>/dev/null || true
 "${russian[@]}" wine "$build/tests/translit_test.exe" --gtest_list_tests >/dev/null
 
-"${russian[@]}" ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 300 "$@"
+"${russian[@]}" ctest --test-dir "$build" --output-on-failure --no-tests=error -j "$jobs" --timeout 300 "$@"

@@ -118,7 +118,8 @@ TEST(RunHostile, ACopyIsNoMoreOpenThanItsSource) {
 // An entry in the output folder that leads to a source file is just an entry
 // of that name there: the copy takes its place, and the source stays as it
 // is. Only a copy into the source folder itself under the name it has is
-// recoded in place.
+// recoded in place. With --update such an entry is no current copy either:
+// it has the source's time and length because it is the source.
 TEST(RunHostile, AnOutputEntryThatLeadsToASourceIsReplacedNotWrittenThrough) {
   struct Case {
     const char* trace;
@@ -133,14 +134,17 @@ TEST(RunHostile, AnOutputEntryThatLeadsToASourceIsReplacedNotWrittenThrough) {
       {"a link under the copy's name", "Песня.mp3", "Pesnya.mp3", symlink},
       {"a hard link under the copy's name", "Песня.mp3", "Pesnya.mp3", hardLink},
   };
-  for (const Case& c : kCases) {
-    SCOPED_TRACE(c.trace);
+  for (const Case& c : kCases)
+  for (const bool update : {false, true}) {
+    SCOPED_TRACE(std::string(c.trace) + (update ? ", --update" : ""));
     TempFolder source, output;
     WriteFile(source / c.sourceName, kRussian);
     c.make(source / c.sourceName, output / c.copyName);
     RecordingSink sink;
+    RecodeOptions options{source.path(), output.path(), true, true};
+    options.KeepCurrentCopies = update;
 
-    RecodeRun({source.path(), output.path(), true, true}, sink);
+    RecodeRun(options, sink);
 
     EXPECT_TRUE(sink.fileFailures.empty());
     EXPECT_EQ(ReadFile(source / c.sourceName), kRussian);

@@ -224,8 +224,11 @@ std::string StopText(int signal) {
   return "Остановлено сигналом " + std::to_string(signal) + ".";
 }
 
+// A bad descriptor here is a standard output that was closed (>&-).
 std::string OutputFailedText(const std::error_code& error) {
-  return "Остановлено: не удалось записать вывод (" + ReasonText(error) + ").";
+  const std::string reason =
+      error == std::errc::bad_file_descriptor ? "стандартный вывод закрыт" : ReasonText(error);
+  return "Остановлено: не удалось записать вывод (" + reason + ").";
 }
 
 }  // namespace zorvint

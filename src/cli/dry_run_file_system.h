@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -16,7 +19,22 @@ namespace zorvint {
 // it "created" counts as existing from then on.
 class DryRunFileSystem final : public FileSystem {
  public:
-  explicit DryRunFileSystem(FileSystem& real) : real_(real) {}
+  // keepWrites: what files opened in place are given is kept, so that a
+  // copy compared with one of them later in the run (copy mode into the
+  // source folder) meets what the real run would have written there.
+  explicit DryRunFileSystem(FileSystem& real, bool keepWrites = false) : real_(real), keepWrites_(keepWrites) {}
+
+  // A write that a file opened in place was given, or with no bytes a cut
+  // to offset.
+  struct Change {
+    std::int64_t offset;
+    std::vector<std::uint8_t> bytes;
+    bool cut = false;
+  };
+  struct Record {
+    std::vector<Change> changes;
+    bool complete = true;  // false once the kept bytes ran out
+  };
 
   std::error_code CheckFolder(const std::filesystem::path& folder) override;
   std::error_code ListFiles(const std::filesystem::path& folder, NameList& names) override;
@@ -46,6 +64,11 @@ class DryRunFileSystem final : public FileSystem {
 
   FileSystem& real_;
   std::vector<std::filesystem::path> created_;
+  bool keepWrites_;
+  // What each file opened in place was given, in order, by its identity; the
+  // bytes kept are bounded, since an ID3v2 tag that grows rewrites its file.
+  std::map<FileKey, Record> written_;
+  std::size_t keptBytesLeft_ = std::size_t{64} << 20;
 };
 
 }  // namespace zorvint

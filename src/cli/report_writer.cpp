@@ -28,10 +28,23 @@ std::string Trimmed(const Text& field, Text& scratch) {
   return EncodeUtf8(scratch);
 }
 
-// A tab or line break inside a field would split the table's columns.
+// A tab or line break inside a field would split the table's columns, and
+// DEL or a C1 character in UTF-8 (U+009B starts an escape sequence on some
+// terminals) would reach the terminal: each becomes one space.
 void AppendTableCell(std::string& line, std::string_view text) {
   line += '\t';
-  for (const char c : text) line += static_cast<unsigned char>(c) < 0x20 ? ' ' : c;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if (byte < 0x20 || byte == 0x7F) {
+      line += ' ';
+    } else if (byte == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
+               static_cast<unsigned char>(text[i + 1]) <= 0x9F) {
+      line += ' ';
+      ++i;
+    } else {
+      line += text[i];
+    }
+  }
 }
 
 // The path is the one column that has to be read back: every control

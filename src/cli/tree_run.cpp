@@ -290,7 +290,7 @@ TreeState StateOfTree(FileSystem& fileSystem, const CliOptions& options, const s
 }  // namespace
 
 int RunOverTree(const CliOptions& options, FileSystem& realFileSystem, Console& console) {
-  DryRunFileSystem dryRun(realFileSystem);
+  DryRunFileSystem dryRun(realFileSystem, options.copyTo.has_value());
   FileSystem& fileSystem = options.dryRun ? static_cast<FileSystem&>(dryRun) : realFileSystem;
   std::vector<SourceRun> runs;
   if (CheckSources(options, fileSystem, console, runs)) return kNothingStarted;

@@ -464,18 +464,31 @@ class PosixFileSystem final : public FileSystem {
       errno = 0;
       limit = ::pathconf(folder.c_str(), _PC_NAME_MAX);
       if (limit >= 0 || errno == 0) break;
-      if (errno != ENOENT || !folder.has_relative_path()) return LastError();
-      folder = folder.parent_path();
+      if (errno != ENOENT || !folder.has_relative_path() || folder == ".") return LastError();
+      // Above «out», a relative path, is the current folder.
+      folder = folder.has_parent_path() ? folder.parent_path() : fs::path(".");
     }
     if ((limit > 0 && nameLength > static_cast<std::size_t>(limit)) || path.size() >= PATH_MAX)
       return std::make_error_code(std::errc::filename_too_long);
     struct stat status {};
-    if (::lstat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode))
-      return std::make_error_code(std::errc::is_a_directory);
+    if (::lstat(path.c_str(), &status) != 0) return {};
+    if (S_ISDIR(status.st_mode)) return std::make_error_code(std::errc::is_a_directory);
+    if (MayNotReplaceInStickyFolder(folder, status))
+      return std::make_error_code(std::errc::operation_not_permitted);
     return {};
   }
 
  private:
+  // In a shared folder such as /tmp (sticky bit) rename may not replace
+  // another user's file; access(2) does not ask this, so it is asked here.
+  // Root stands for the privilege (CAP_FOWNER) that lifts the rule.
+  static bool MayNotReplaceInStickyFolder(const fs::path& folder, const struct stat& existing) {
+    struct stat folderStatus {};
+    if (::stat(folder.c_str(), &folderStatus) != 0 || (folderStatus.st_mode & S_ISVTX) == 0) return false;
+    const uid_t self = ::geteuid();
+    return self != 0 && self != existing.st_uid && self != folderStatus.st_uid;
+  }
+
   static bool IsRegularAt(int folder, const char* name) {
     struct stat status {};
     return ::fstatat(folder, name, &status, 0) == 0 && S_ISREG(status.st_mode);

@@ -151,8 +151,8 @@ StepFailure RecodeWorkFile(OpenFile& file, const Text& sourceName, bool tagsFrom
 // the length the file would have. False when the file could not be read.
 // The block is read in one step, marker and all: this runs for every file of
 // a collection that --update finds current.
-bool PreviewTag(OpenFile& file, const Text& sourceName, bool tagsFromNames, TextRules rules, ListRow& row,
-                std::int64_t& length) {
+bool PreviewTag(OpenFile& file, const Text& sourceName, bool tagsFromNames, TextRules rules,
+                const Id3v2Texts* id3v2, ListRow& row, std::int64_t& length) {
   length = file.LengthWhenOpened();
   if (HasRoomForTag(length)) {
     TagBytes block;
@@ -162,10 +162,17 @@ bool PreviewTag(OpenFile& file, const Text& sourceName, bool tagsFromNames, Text
       return true;
     }
   }
-  if (!tagsFromNames) return true;
-  BuiltTag(sourceName, nullptr, rules.scheme, row);
+  if (!(id3v2 && CanBuildTagFrom(*id3v2)) && !tagsFromNames) return true;
+  BuiltTag(sourceName, id3v2, rules.scheme, row);
   length += static_cast<std::int64_t>(kTagBlockSize);
   return true;
+}
+
+// A copy found to hold already what it would: the row shows what the tags
+// would hold, and that neither was written.
+void TellUnchanged(ListRow& row) {
+  row.Outcome = TagOutcome::Unchanged;
+  if (row.Id3v2 && row.Id3v2->status == Id3v2Status::Recoded) row.Id3v2->status = Id3v2Status::Unchanged;
 }
 
 // A failed close is told with what had happened before it: after a write
@@ -447,27 +454,34 @@ class Run {
       return failure;
     bool same = false;
     if (fileSystem_.OpenForReading(targetPath_, existing) || planned.Matches(*existing, same) || !same) return kept;
-    row.Outcome = TagOutcome::Unchanged;
+    TellUnchanged(row);
     givenNames_.Add(newName_);
     return std::nullopt;
   }
 
   // The copy is current when it has the source's modification time and the
   // length a new copy would have: the source's, and 128 more where a tag is
-  // built. The row then shows what a new copy's tag would hold. Times within
-  // two seconds count as one, since FAT keeps them to two seconds.
+  // built, and with --id3v2 what its ID3v2 tag grows by. The row then shows
+  // what a new copy's tags would hold. Times within
+  // two seconds count as one, since FAT keeps them to two seconds. A link or
+  // hard link in the output folder that leads to the source has its time and
+  // length because it is the source, not a copy of it.
   bool CopyIsCurrent(const Text& sourceName, ListRow& row) {
     FileStamp copy, source;
     if (fileSystem_.Stamp(targetPath_, copy) || fileSystem_.Stamp(sourcePath_, source)) return false;
     if (std::abs(copy.modified - source.modified) > kFatTimeStep) return false;
+    if (fileSystem_.SameFile(targetPath_, sourcePath_)) return false;
     std::unique_ptr<OpenFile> file;
     if (fileSystem_.OpenForReading(sourcePath_, file)) return false;
     ListRow preview = row;
-    std::int64_t expectedLength = 0;
-    const bool read = PreviewTag(*file, sourceName, options_.TagsFromNames, options_.Text, preview, expectedLength);
-    if (file->Close() || !read || expectedLength != copy.length) return false;
+    std::int64_t expectedLength = 0, growth = 0;
+    const Id3v2Texts* texts = nullptr;
+    const bool read = !(options_.Id3v2 && id3v2_.Preview(*file, preview, texts, growth)) &&
+                      PreviewTag(*file, sourceName, options_.TagsFromNames, options_.Text, texts, preview,
+                                 expectedLength);
+    if (file->Close() || !read || expectedLength + growth != copy.length) return false;
     row = std::move(preview);
-    row.Outcome = TagOutcome::Unchanged;
+    TellUnchanged(row);
     row.CopyWasCurrent = true;
     return true;
   }

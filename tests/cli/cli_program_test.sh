@@ -104,6 +104,13 @@ if ! $under_wine; then
   set -e
   [ $code -eq 1 ] || fail "output to a full disk ends with $code, not 1"
   grep -q "не удалось записать вывод (на диске нет места)" "$tree/stderr" || fail "no reason: $(cat "$tree/stderr")"
+  # Standard output closed by a careless redirection (>&-).
+  set +e
+  "${program[@]}" --json "$src" >&- 2>"$tree/stderr"
+  code=$?
+  set -e
+  [ $code -eq 1 ] || fail "output to a closed standard output ends with $code, not 1"
+  grep -q "не удалось записать вывод (стандартный вывод закрыт)" "$tree/stderr" || fail "no reason: $(cat "$tree/stderr")"
   mkdir "$tree/out-pipe"
   set +eo pipefail
   "${program[@]}" --json --copy-to "$tree/out-pipe" "$tree/many" 2>"$tree/stderr" | head -n 1 >/dev/null
@@ -118,7 +125,7 @@ fi
 
 # The dry run tells what the real run will, also where the system says no:
 # a read-only output folder, one below it that cannot be made, a read-only
-# file in place. (Names too long and folders in the way: cli_test.) The status and reason of every path are compared. Root may
+# file in place, another user's file in a shared folder. (Names too long and folders in the way: cli_test.) The status and reason of every path are compared. Root may
 # write anywhere, so as root this runs as nobody.
 as_user=()
 if [ "$(id -u)" -eq 0 ]; then
@@ -147,9 +154,20 @@ else
   chmod 555 "$ro/out/Al'bom"
   chmod 444 "$ro/in/Только чтение.mp3"
   chmod 666 "$ro/in/Можно.mp3"
+  runs=("2 --recursive --copy-to $ro/out $ro/src" "1 $ro/in")
+  # A shared folder (sticky, as /tmp) lets the run make its copy but not
+  # rename it over a file that another user owns.
+  if [ ${#as_user[@]} -gt 0 ]; then
+    mkdir "$ro/shared"
+    { audio; block 'x' ''; } >"$ro/shared/Mogno.mp3"
+    chmod 666 "$ro/shared/Mogno.mp3"
+    chmod 1777 "$ro/shared"
+    runs+=("1 --copy-to $ro/shared $ro/in")
+  fi
   paths() { jq -c 'select(.path) | [.path, .status, .reason]' "$1"; }
-  # The copies into Al'bom and Disk 2 fail, and the file that is read-only.
-  for run in "2 --recursive --copy-to $ro/out $ro/src" "1 $ro/in"; do
+  # The copies into Al'bom and Disk 2 fail, the file that is read-only, and
+  # the copy over the other user's file.
+  for run in "${runs[@]}"; do
     failing=${run%% *}
     run=${run#* }
     # shellcheck disable=SC2086

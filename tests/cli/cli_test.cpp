@@ -19,6 +19,7 @@
 #include "cli/progress_line.h"
 #include "faulty_file_system.h"
 #include "forwarding_file_system.h"
+#include "hostile_names.h"
 #include "id3v2_bytes.h"
 #include "tag_bytes.h"
 #include "temp_folder.h"
@@ -81,6 +82,18 @@ std::vector<std::string> PathsAndStatus(const std::string& json) {
   std::vector<std::string> found;
   for (const auto& line : Lines(json))
     if (line.rfind("{\"path\"", 0) == 0) found.push_back(Member(line, "path") + " " + Member(line, "status"));
+  return found;
+}
+
+// In any column of a table line: C0 other than the columns' tabs, DEL, or C1
+// in UTF-8.
+std::size_t ControlCharacters(const std::string& line) {
+  std::size_t found = 0;
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(line[i]);
+    const auto next = i + 1 < line.size() ? static_cast<unsigned char>(line[i + 1]) : 0;
+    if ((byte < 0x20 && byte != '\t') || byte == 0x7F || (byte == 0xC2 && next >= 0x80 && next <= 0x9F)) ++found;
+  }
   return found;
 }
 
@@ -261,25 +274,34 @@ TEST_F(CliTest, SeveralSourcesAndAFileAsSource) {
 }
 
 // As "cp -r" does: the last component of OUTPUT is made, told on standard
-// error and in the summary; a dry run makes nothing but says the same.
+// error and in the summary; a dry run makes nothing but says the same. OUTPUT
+// is also spelled as a user types it: relative to the current folder, and
+// with a slash at the end.
 TEST_F(CliTest, AMissingOutputIsMadeWhenItsParentIsThere) {
   const fs::path made = output / "Флешка";
-  const Result dry = RunCli({Source(), "-j", "-n", "-o", Utf8(made)});
-  EXPECT_FALSE(fs::exists(made));
-  const Result real = RunCli({Source(), "-j", "-o", Utf8(made)});
+  const fs::path workingFolder = fs::current_path();
+  fs::current_path(output.path());
+  for (const std::string& spelling : {Utf8(made), std::string("Флешка"), std::string("Флешка/")}) {
+    SCOPED_TRACE(spelling);
+    const Result dry = RunCli({Source(), "-j", "-n", "-o", spelling});
+    EXPECT_FALSE(fs::exists(made));
+    const Result real = RunCli({Source(), "-j", "-o", spelling});
 
-  for (const Result* result : {&dry, &real}) {
-    EXPECT_EQ(result->exitCode, 0) << result->err;
-    EXPECT_EQ(Member(Lines(result->out).back(), "created_output"), "true") << result->out;
+    for (const Result* result : {&dry, &real}) {
+      EXPECT_EQ(result->exitCode, 0) << result->err;
+      EXPECT_EQ(Member(Lines(result->out).back(), "created_output"), "true") << result->out;
+    }
+    EXPECT_EQ(dry.err, "Будет создана папка: " + spelling + "\n");
+    EXPECT_EQ(real.err, "Создана папка: " + spelling + "\n");
+    EXPECT_EQ(PathsAndStatus(dry.out), PathsAndStatus(real.out));
+    EXPECT_EQ(FolderNames(made), (std::vector<std::string>{"Bez tega.mp3", "Veter - Pesnya.mp3"}));
+
+    const Result again = RunCli({Source(), "-j", "-o", spelling});
+    EXPECT_EQ(again.err, "");
+    EXPECT_EQ(Member(Lines(again.out).back(), "created_output"), "false");
+    fs::remove_all(made);
   }
-  EXPECT_EQ(dry.err, "Будет создана папка: " + Utf8(made) + "\n");
-  EXPECT_EQ(real.err, "Создана папка: " + Utf8(made) + "\n");
-  EXPECT_EQ(PathsAndStatus(dry.out), PathsAndStatus(real.out));
-  EXPECT_EQ(FolderNames(made), (std::vector<std::string>{"Bez tega.mp3", "Veter - Pesnya.mp3"}));
-
-  const Result again = RunCli({Source(), "-j", "-o", Utf8(made)});
-  EXPECT_EQ(again.err, "");
-  EXPECT_EQ(Member(Lines(again.out).back(), "created_output"), "false");
+  fs::current_path(workingFolder);
 }
 
 // -q leaves only what failed; -v says why a file is unchanged.
@@ -514,6 +536,34 @@ TEST_F(CliTest, ADryRunChangesNothingAndTellsWhatTheRunThenDoes) {
         << "the real run changed nothing, so the comparison shows nothing";
     for (const auto& entry : fs::directory_iterator(output.path()))
       if (entry.path().filename() != "Al'bom") fs::remove_all(entry.path());
+  }
+}
+
+// Into the source folder, a copy whose name a source holds is compared with
+// that file as the run leaves it: «Shar.mp3», a second copy of «Шар.mp3»,
+// is recoded in place first, and then holds just what Шар's copy would. The
+// dry run writes nothing, so it has to compare with what it would have
+// written, or it foretells a failure that the real run does not meet.
+TEST_F(CliTest, ADryRunComparesWithWhatItsOwnStepsWouldHaveWritten) {
+  const std::pair<const char*, Bytes> kCases[] = {
+      {"a tag in Russian, rewritten", Concat(AudioBytes(300), TagBlock(kPesnya1251, kVeter1251))},
+      {"no tag, one built from the name", AudioBytes(300)},
+  };
+  for (const auto& [trace, bytes] : kCases) {
+    SCOPED_TRACE(trace);
+    TempFolder folder;
+    WriteFile(folder / "Shar.mp3", bytes);
+    WriteFile(folder / "Шар.mp3", bytes);
+    const std::vector<std::string> arguments = {Utf8(folder.path()), "--json", "--copy-to", Utf8(folder.path())};
+    std::vector<std::string> dryArguments = arguments;
+    dryArguments.push_back("--dry-run");
+
+    const Result dry = RunCli(dryArguments);
+    const Result real = RunCli(arguments);
+
+    EXPECT_EQ(real.exitCode, 0) << real.out;
+    EXPECT_EQ(PathsAndStatus(dry.out), PathsAndStatus(real.out));
+    EXPECT_EQ(dry.exitCode, real.exitCode);
   }
 }
 
@@ -888,7 +938,7 @@ TEST_F(CliTest, ThePathColumnEscapesControlCharacters) {
   std::vector<std::string> shown;
   for (const std::string& line : lines) {
     EXPECT_EQ(std::count(line.begin(), line.end(), '\t'), 4) << line;
-    EXPECT_EQ(std::count_if(line.begin(), line.end(), [](char c) { return c != '\t' && static_cast<unsigned char>(c) < 0x20; }), 0) << line;
+    EXPECT_EQ(ControlCharacters(line), 0u) << line;
     shown.push_back(line.substr(0, line.find('\t')));
   }
   std::sort(shown.begin(), shown.end());
@@ -896,6 +946,35 @@ TEST_F(CliTest, ThePathColumnEscapesControlCharacters) {
   EXPECT_EQ(shown, expected);
 }
 #endif
+
+// A tree of hostile names, in place and copied: one file is one line of the
+// table and one JSON object, whatever its name holds; the dry run tells what
+// the real run does; the sources keep their bytes and each gets its copy.
+TEST_F(CliTest, EveryHostileNameIsOneRowAndOneCopy) {
+  TempFolder tree;
+  MakeHostileTree(tree / "S", Concat(AudioBytes(300), TagBlock(kPesnya1251, kVeter1251)));
+  const std::size_t count = HostileNames().size();
+  const std::string sourceFolder = Utf8(tree / "S"), outputFolder = Utf8(tree / "out");
+  const auto sourceBefore = Snapshot(tree / "S");
+
+  const Result table = RunCli({sourceFolder, "--dry-run"});
+  EXPECT_EQ(table.exitCode, 0) << table.err;
+  const auto lines = Lines(table.out);
+  EXPECT_EQ(lines.size(), count + 1) << table.out;
+  for (const std::string& line : lines) {
+    EXPECT_EQ(std::count(line.begin(), line.end(), '\t'), 4) << line;
+    EXPECT_EQ(ControlCharacters(line), 0u) << line;
+  }
+  const Result dry = RunCli({sourceFolder, "--json", "--dry-run", "--copy-to", outputFolder});
+  const Result real = RunCli({sourceFolder, "--json", "--copy-to", outputFolder});
+
+  EXPECT_EQ(real.exitCode, 0) << real.out;
+  EXPECT_EQ(PathsAndStatus(real.out).size(), count) << real.out;
+  EXPECT_EQ(PathsAndStatus(dry.out), PathsAndStatus(real.out));
+  EXPECT_EQ(Snapshot(tree / "S"), sourceBefore);
+  EXPECT_EQ(FolderNames(tree / "out").size(), count);
+  EXPECT_FALSE(fs::exists(tree / "INJECTED"));
+}
 
 // With --id3v2 each object tells what became of the file's ID3v2 tag, and
 // the summary counts them; without it the output is as it always was.

@@ -16,6 +16,38 @@ namespace zorvint::testing {
 
 namespace fs = std::filesystem;
 
+#ifdef _WIN32
+namespace {
+
+// Removes what fs::remove_all leaves: a tree deeper than the classic limit
+// of 260 characters, through the extended-length form ("\\?\C:\…"). Read-only
+// marks are taken off first, as Windows removes no read-only file.
+void RemoveLongTree(const std::wstring& folder) {
+  WIN32_FIND_DATAW entry;
+  const HANDLE search = ::FindFirstFileW((folder + L"\\*").c_str(), &entry);
+  if (search != INVALID_HANDLE_VALUE) {
+    do {
+      const std::wstring name = entry.cFileName;
+      if (name == L"." || name == L"..") continue;
+      const std::wstring path = folder + L"\\" + name;
+      if ((entry.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0)
+        ::SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+      if ((entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 &&
+          (entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0)
+        RemoveLongTree(path);
+      else if ((entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+        ::RemoveDirectoryW(path.c_str());
+      else
+        ::DeleteFileW(path.c_str());
+    } while (::FindNextFileW(search, &entry));
+    ::FindClose(search);
+  }
+  ::RemoveDirectoryW(folder.c_str());
+}
+
+}  // namespace
+#endif
+
 TempFolder::TempFolder() {
   std::random_device random;
   for (int attempt = 0; attempt < 100; ++attempt) {
@@ -40,6 +72,9 @@ TempFolder::~TempFolder() {
     fs::permissions(entry->path(), fs::perms::owner_write, fs::perm_options::add, ignored);
 #endif
   fs::remove_all(path_, ignored);
+#ifdef _WIN32
+  if (fs::exists(path_, ignored)) RemoveLongTree(L"\\\\?\\" + path_.native());
+#endif
 }
 
 fs::path TempFolder::operator/(const std::string& utf8Name) const {
