@@ -61,7 +61,9 @@ bool CapitalAt(const Units& units, std::size_t at, std::size_t size) {
 // An 8-bit code page's bytes by a table, looked up once per byte value: every
 // tag block of a run goes through here, and decoding each byte and looking
 // its letter up cost four times the rest of a file's work.
-struct ByteEntry {
+// Sixteen bytes an entry (thirteen would do): an index is then a shift, not
+// a multiplication by 13, on every byte of every field.
+struct alignas(16) ByteEntry {
   std::array<std::uint8_t, kLongestByteReplacement> latin{};     // no capital beside
   std::array<std::uint8_t, kLongestByteReplacement> capitals{};  // a capital beside
   std::uint8_t size = 1;
