@@ -220,9 +220,12 @@ TEST(ReadAhead, StartsOnlyOnceAStepIsSlow) {
   const auto real = MakeNativeFileSystem();
   WatchingFileSystem watching(*real);
   watching.window = 8;
+  // The test's own clock: only the step meant to be slow is.
+  std::atomic<std::chrono::steady_clock::time_point> now{std::chrono::steady_clock::time_point{}};
   ReadAhead::Shape shape;
   shape.window = watching.window;
   shape.slowStep = std::chrono::milliseconds(20);
+  shape.clock = [&now] { return now.load(); };
   ReadAhead readAhead(watching, kFiles, shape, PathsIn(folder));
   std::size_t next = 0;
   for (; next < 10; ++next) {
@@ -230,7 +233,7 @@ TEST(ReadAhead, StartsOnlyOnceAStepIsSlow) {
     EXPECT_EQ(readAhead.Take(next).error, std::errc::operation_would_block);
   }
   EXPECT_TRUE(watching.reads().empty());
-  std::this_thread::sleep_for(std::chrono::milliseconds(25));
+  now.store(now.load() + std::chrono::milliseconds(25));
   watching.taking = next;
   EXPECT_TRUE(readAhead.Take(next++).error);  // this step is the run's own
   for (; next < kFiles; ++next) {
