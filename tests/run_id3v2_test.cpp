@@ -146,6 +146,46 @@ TEST(Id3v2Run, CopyModeRomanizesTheCopyAndLeavesTheSource) {
   }
 }
 
+// A second copy run that finds the first one's copies (with --update in
+// another folder, or into the source folder itself) writes nothing, a copy
+// whose ID3v2 tag grew included; its row tells what a new copy would hold,
+// its ID3v2 tag unchanged as its ID3v1 tag is.
+TEST(Id3v2Run, ASecondCopyRunFindsTheFirstOnesCopiesUnchanged) {
+  for (const bool intoSource : {false, true})
+  for (const FileCase& c : InPlaceCases()) {
+    SCOPED_TRACE(std::string(c.name) + (intoSource ? ", into the source folder" : ", --update"));
+    TempFolder source, other;
+    const TempFolder& output = intoSource ? source : other;
+    WriteFile(source / "Ф.mp3", c.before);
+    RecodeOptions options = Options(source, &output);
+    options.KeepCurrentCopies = !intoSource;
+    RecordingSink first;
+    RecodeRun(options, first);
+    ASSERT_EQ(first.rows.size(), 1u);
+    const Bytes copy = ReadFile(output / "F.mp3");
+
+    const auto real = MakeNativeFileSystem();
+    FaultyFileSystem counting(*real, {});
+    RecordingSink again;
+    RecodeRun(options, again, counting);
+    EXPECT_TRUE(again.fileFailures.empty());
+    const auto& operations = counting.operations();
+    EXPECT_EQ(std::count(operations.begin(), operations.end(), "CopyToTemporary"), 0);
+    EXPECT_EQ(std::count(operations.begin(), operations.end(), "WriteAt"), 0);
+    EXPECT_EQ(ReadFile(output / "F.mp3"), copy);
+    const auto row = std::find_if(again.rows.begin(), again.rows.end(),
+                                  [](const ListRow& r) { return EncodeUtf8(r.SourceName) == "Ф.mp3"; });
+    ASSERT_NE(row, again.rows.end());
+    EXPECT_EQ(row->Outcome, TagOutcome::Unchanged);
+    EXPECT_EQ(row->Title, first.rows[0].Title);
+    ASSERT_EQ(row->Id3v2.has_value(), c.status.has_value());
+    if (!c.status) continue;
+    EXPECT_EQ(row->Id3v2->status, *c.status == Id3v2Status::Kept ? Id3v2Status::Kept : Id3v2Status::Unchanged);
+    EXPECT_EQ(row->Id3v2->problem, first.rows[0].Id3v2->problem);
+    EXPECT_EQ(row->Id3v2->texts, first.rows[0].Id3v2->texts);
+  }
+}
+
 // The copy that takes a file's place keeps the file's permission bits.
 TEST(Id3v2Run, AFileRewrittenThroughACopyKeepsItsPermissions) {
   TempFolder source;

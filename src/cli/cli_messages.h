@@ -12,27 +12,6 @@
 
 namespace zorvint {
 
-// --help: what the program does, each option, and after them the rules of
-// the walk and the output and what the exit codes mean.
-std::string HelpIntroText();
-std::string HelpFooterText();
-std::string SourceOptionText();
-std::string CopyToOptionText();
-std::string NoTagsFromNamesOptionText();
-std::string RecursiveOptionText();
-std::string DryRunOptionText();
-std::string JsonOptionText();
-std::string QuietOptionText();
-std::string VerboseOptionText();
-std::string UpdateOptionText();
-std::string EncodingOptionText();
-std::string SchemeOptionText();
-std::string Id3v2OptionText();
-std::string HelpOptionText();
-std::string VersionOptionText();
-std::string OptionsGroupText();
-std::string VersionText(const std::string& version);
-
 // One line each, for standard error before the program ends with 2.
 std::string MissingSourceText();
 std::string UnknownArgumentText(const std::string& argument);

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "cli/cli_messages.h"
+#include "cli/help_text.h"
 #include "cli/exit_codes.h"
 
 namespace zorvint {

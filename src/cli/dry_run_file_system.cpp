@@ -163,12 +163,14 @@ std::error_code DryRunFileSystem::CreateFolder(const fs::path& folder) {
   const std::error_code error = CheckFolder(folder);
   if (!error) return {};
   if (error != std::errc::no_such_file_or_directory) return error;
-  const fs::path parent = folder.parent_path();
+  // «out» lies in the current folder, and «out/» is «out».
+  const fs::path last = folder.has_filename() ? folder : folder.parent_path();
+  const fs::path parent = last.has_parent_path() ? last.parent_path() : fs::path(".");
   if (!IsCreated(parent)) {
     if (auto parentError = real_.CheckFolder(parent)) return parentError;
     if (auto accessError = real_.CheckWriteAccess(parent.native())) return accessError;
   }
-  if (auto nameError = real_.CheckNewName(folder.native())) return nameError;
+  if (auto nameError = real_.CheckNewName(last.native())) return nameError;
   created_.push_back(folder);
   return {};
 }

@@ -12,6 +12,7 @@
 #include "cli/folder_tree.h"
 #include "cli/progress_line.h"
 #include "cli/report_writer.h"
+#include "cli/tree_sink.h"
 #include "run/mp3_listing.h"
 #include "run/flush_written.h"
 #include "run/recode_run.h"
@@ -23,91 +24,6 @@ namespace zorvint {
 namespace {
 
 namespace fs = std::filesystem;
-
-// A file's path below the top folder, from the folder's path as text.
-std::string PathBelow(const std::string& folder, const Text& name) {
-  if (folder.empty()) return EncodeUtf8(name);
-  std::string path = folder;
-  path += static_cast<char>(fs::path::preferred_separator);
-  path += EncodeUtf8(name);
-  return path;
-}
-
-// Takes what one folder's run tells, for the report, the counts and the
-// progress line.
-class TreeSink final : public RunSink {
- public:
-  TreeSink(ReportWriter& report, ProgressLine& progress, Console& console, std::size_t filesInAll)
-      : report_(report), progress_(progress), console_(console), filesInAll_(filesInAll) {}
-
-  // prefix: the SOURCE's own name, where several are run.
-  void BeginFolder(const fs::path& prefix, const fs::path& relative) {
-    folderText_ = PathText(prefix.empty() ? relative : relative.empty() ? prefix : JoinPath(prefix, relative));
-  }
-  void BeginFolder(const fs::path& relative) { BeginFolder({}, relative); }
-
-  void AddRow(const ListRow& row) override {
-    BeforeLine();
-    report_.Row(PathBelow(folderText_, row.SourceName), row);
-    ++counts_.files;
-    if (row.Outcome == TagOutcome::Recoded || row.Outcome == TagOutcome::Built) ++counts_.changed;
-    if (row.Id3v2 && row.Id3v2->status == Id3v2Status::Recoded) ++counts_.id3v2Recoded;
-    if (row.Id3v2 && row.Id3v2->status == Id3v2Status::Kept) ++counts_.id3v2Kept;
-  }
-
-  void RunFailed(const RunFailure& failure) override { FolderFailed(OneLineRunFailureText(failure)); }
-
-  void FileFailed(const FileFailure& failure) override {
-    BeforeLine();
-    report_.Failure(PathBelow(folderText_, failure.name), EncodeUtf8(failure.name), FileFailureText(failure));
-    ++counts_.files;
-    ++counts_.failed;
-  }
-
-  bool Progress(std::size_t, std::size_t) override { return FileDone(); }
-
-  // A folder none of whose files could be done, told once.
-  void FolderFailed(const std::string& reason) {
-    BeforeLine();
-    report_.Failure(folderText_, {}, reason);
-    ++counts_.failed;
-  }
-
-  const RunCounts& counts() const { return counts_; }
-  // Stopped by the user, or because the output could not be written.
-  bool stopped() const { return stopped_ || outputFailed_; }
-  bool outputFailed() const { return outputFailed_; }
-  // Asked between two files.
-  bool GoOn() {
-    stopped_ = stopped_ || console_.stopRequested();
-    // A report that cannot be written is no use; the run stops as on Ctrl+C.
-    outputFailed_ = outputFailed_ || console_.out.fail();
-    return !stopped();
-  }
-
- private:
-  // Returns whether to go on.
-  bool FileDone() {
-    ++filesDone_;
-    progress_.Update(filesDone_, filesInAll_, folderText_);
-    return GoOn();
-  }
-
-  // The progress line shares the terminal with the table when both go there.
-  void BeforeLine() {
-    if (console_.outIsTerminal) progress_.Clear();
-  }
-
-  ReportWriter& report_;
-  ProgressLine& progress_;
-  Console& console_;
-  std::size_t filesInAll_;
-  std::size_t filesDone_ = 0;
-  std::string folderText_;
-  bool stopped_ = false;
-  bool outputFailed_ = false;
-  RunCounts counts_;
-};
 
 // A source folder's files, listed once for the count and the run.
 struct FolderFiles {
@@ -233,7 +149,6 @@ RunResult RunFolder(const CliOptions& options, const SourceRun& run, const TreeF
     return {};
   }
   RecodeOptions recode{source, {}, options.copyTo.has_value(), options.tagsFromNames};
-  recode.OnlyFile = run.onlyFile;
   recode.KeepCurrentCopies = options.update;
   recode.Text = options.text;
   recode.Id3v2 = options.id3v2;
@@ -264,7 +179,7 @@ SourceFolders ListSource(const CliOptions& options, const SourceRun& run, FileSy
     FolderFiles& files = source.listings[i];
     files.error = fileSystem.ListFiles(BelowFolder(run.folder, source.folders[i].relative), files.names);
     if (files.error || run.onlyFile.empty()) continue;
-    // The count sees only the file named.
+    // Only the file named takes part, in the count and in the run.
     NameList only;
     for (std::size_t k = 0; k < files.names.size(); ++k)
       if (files.names[k] == run.onlyFile.native()) only.Add(files.names[k]);

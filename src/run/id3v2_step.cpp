@@ -75,23 +75,13 @@ std::optional<FileFailure> Id3v2Step::Recode(OpenFile& file, const NativeString*
   wroteAnything_ = false;
   copyPending_ = false;
   rewritten_ = rewritten;
-  replacement_.clear();
-  row.Id3v2.reset();
   const std::int64_t length = file.LengthWhenOpened();
-  if (auto error = ReadId3v2(file, length, read_)) return Failure(FileFailureKind::ReadFailed, error);
-  if (!read_.present) {
+  if (auto error = Romanize(file, row)) return Failure(FileFailureKind::ReadFailed, error);
+  if (!row.Id3v2) {
     auto failure = id3v1(file, nullptr, wrote);
     wroteAnything_ = wrote;
     return failure;
   }
-  Id3v2Result result = RecodeId3v2(read_.bytes, replacement_, rules_);
-  std::error_code error;
-  if (result.status != Id3v2Status::Kept && RunsIntoId3v1(file, length, read_.bytes.size(), error)) {
-    result = {result.major, result.revision, Id3v2Status::Kept, Id3v2Problem::TagIntoId3v1, {}, {}};
-    replacement_.clear();
-  }
-  if (error) return Failure(FileFailureKind::ReadFailed, error);
-  row.Id3v2 = std::move(result);
   const Id3v2Texts* texts = row.Id3v2->status == Id3v2Status::Kept ? nullptr : &row.Id3v2->texts;
 
   if (replacement_.empty()) {
@@ -120,6 +110,36 @@ std::optional<FileFailure> Id3v2Step::Recode(OpenFile& file, const NativeString*
   auto failure = RewriteThroughCopy(*rewritten, folder, row, id3v1);
   if (!failure) failure = CheckLengthKept(file, length);
   return failure;
+}
+
+// The tag as read into read_, romanized into replacement_ (empty when
+// nothing is to be written), and the result in row.Id3v2, which stays empty
+// for a file without a tag.
+std::error_code Id3v2Step::Romanize(OpenFile& file, ListRow& row) {
+  replacement_.clear();
+  row.Id3v2.reset();
+  const std::int64_t length = file.LengthWhenOpened();
+  if (auto error = ReadId3v2(file, length, read_)) return error;
+  if (!read_.present) return {};
+  Id3v2Result result = RecodeId3v2(read_.bytes, replacement_, rules_);
+  std::error_code error;
+  if (result.status != Id3v2Status::Kept && RunsIntoId3v1(file, length, read_.bytes.size(), error)) {
+    result = {result.major, result.revision, Id3v2Status::Kept, Id3v2Problem::TagIntoId3v1, {}, {}};
+    replacement_.clear();
+  }
+  if (error) return error;
+  row.Id3v2 = std::move(result);
+  return {};
+}
+
+std::error_code Id3v2Step::Preview(OpenFile& file, ListRow& row, const Id3v2Texts*& texts, std::int64_t& growth) {
+  texts = nullptr;
+  growth = 0;
+  if (auto error = Romanize(file, row)) return error;
+  if (row.Id3v2 && row.Id3v2->status != Id3v2Status::Kept) texts = &row.Id3v2->texts;
+  if (!replacement_.empty())
+    growth = static_cast<std::int64_t>(replacement_.size()) - static_cast<std::int64_t>(read_.bytes.size());
+  return {};
 }
 
 // The file itself is never written: a copy of it is, which takes its place

@@ -35,6 +35,11 @@ class Id3v2Step {
                                     const std::filesystem::path& folder, ListRow& row, bool& wrote,
                                     const Id3v1Step& id3v1);
 
+  // What Recode would make of file's tag, writing nothing: row.Id3v2, the
+  // texts an ID3v1 tag would be built from (null for none), and by how many
+  // bytes the file would grow. texts stays good while row.Id3v2 does.
+  std::error_code Preview(OpenFile& file, ListRow& row, const Id3v2Texts*& texts, std::int64_t& growth);
+
   // After the file is closed: the rewritten copy takes its place, or, when
   // the step failed (failure, which tells a copy that could not be removed),
   // is removed.
@@ -44,6 +49,7 @@ class Id3v2Step {
   bool wroteAnything() const { return wroteAnything_; }
 
  private:
+  std::error_code Romanize(OpenFile& file, ListRow& row);
   std::optional<FileFailure> GrowWithId3v1(OpenFile& file, const Id3v2Texts* texts, const Id3v1Step& id3v1);
   std::optional<FileFailure> RewriteThroughCopy(const NativeString& path, const std::filesystem::path& folder,
                                                 ListRow& row, const Id3v1Step& id3v1);

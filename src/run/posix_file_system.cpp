@@ -464,8 +464,9 @@ class PosixFileSystem final : public FileSystem {
       errno = 0;
       limit = ::pathconf(folder.c_str(), _PC_NAME_MAX);
       if (limit >= 0 || errno == 0) break;
-      if (errno != ENOENT || !folder.has_relative_path()) return LastError();
-      folder = folder.parent_path();
+      if (errno != ENOENT || !folder.has_relative_path() || folder == ".") return LastError();
+      // Above «out», a relative path, is the current folder.
+      folder = folder.has_parent_path() ? folder.parent_path() : fs::path(".");
     }
     if ((limit > 0 && nameLength > static_cast<std::size_t>(limit)) || path.size() >= PATH_MAX)
       return std::make_error_code(std::errc::filename_too_long);

@@ -58,7 +58,8 @@ void ReadAhead::Work() {
   for (;;) {
     if (stop_) return;
     if (!HasRoom()) {
-      if (!polling_) {
+      // Resting or past the last file, only Start or the end wakes them.
+      if (!polling_ && !resting_.load() && next_.load() < count_) {
         polling_ = true;
         workWaiting_.wait_for(lock, kPoll);
         polling_ = false;

@@ -33,9 +33,6 @@ struct RecodeOptions {
   // replaces. The output folder that is SourceFolder itself is known as such
   // without this.
   bool OutputHoldsSources = false;
-  // When not empty, the one name of SourceFolder that takes part: a file
-  // named on a command line.
-  std::filesystem::path OnlyFile = {};
   // Copy mode: a copy that is there already with the source's modification
   // time and the length this run would give it is left as it is.
   bool KeepCurrentCopies = false;

@@ -35,16 +35,8 @@ StepFailure Failed(FileFailureKind kind, std::error_code error, std::error_code 
 void AssignUpToFirstZero(Text& to, const TagBytes& block, id3v1::Field field, TagEncoding encoding) {
   const auto first = block.begin() + static_cast<std::ptrdiff_t>(field.offset);
   const auto end = std::find(first, first + static_cast<std::ptrdiff_t>(field.width), std::uint8_t{0});
-  if (encoding == TagEncoding::Utf8) {
-    to = DecodeTagText(encoding, std::string_view(reinterpret_cast<const char*>(&*first),
-                                                  static_cast<std::size_t>(end - first)));
-    return;
-  }
-  to.resize(static_cast<std::size_t>(end - first));
-  if (encoding == TagEncoding::Koi8r || encoding == TagEncoding::Cp866)
-    std::transform(first, end, to.begin(), [encoding](std::uint8_t byte) { return DecodeByte(encoding, byte); });
-  else
-    std::transform(first, end, to.begin(), [](std::uint8_t byte) { return DecodeCp1251(byte); });
+  DecodeTagText(encoding, std::string_view(reinterpret_cast<const char*>(&*first), static_cast<std::size_t>(end - first)),
+                to);
 }
 
 void AssignUpToFirstZero(Text& to, const Text& field) { to.assign(field, 0, field.find(U'\0')); }
@@ -151,8 +143,8 @@ StepFailure RecodeWorkFile(OpenFile& file, const Text& sourceName, bool tagsFrom
 // the length the file would have. False when the file could not be read.
 // The block is read in one step, marker and all: this runs for every file of
 // a collection that --update finds current.
-bool PreviewTag(OpenFile& file, const Text& sourceName, bool tagsFromNames, TextRules rules, ListRow& row,
-                std::int64_t& length) {
+bool PreviewTag(OpenFile& file, const Text& sourceName, bool tagsFromNames, TextRules rules,
+                const Id3v2Texts* id3v2, ListRow& row, std::int64_t& length) {
   length = file.LengthWhenOpened();
   if (HasRoomForTag(length)) {
     TagBytes block;
@@ -162,10 +154,17 @@ bool PreviewTag(OpenFile& file, const Text& sourceName, bool tagsFromNames, Text
       return true;
     }
   }
-  if (!tagsFromNames) return true;
-  BuiltTag(sourceName, nullptr, rules.scheme, row);
+  if (!(id3v2 && CanBuildTagFrom(*id3v2)) && !tagsFromNames) return true;
+  BuiltTag(sourceName, id3v2, rules.scheme, row);
   length += static_cast<std::int64_t>(kTagBlockSize);
   return true;
+}
+
+// A copy found to hold already what it would: the row shows what the tags
+// would hold, and that neither was written.
+void TellUnchanged(ListRow& row) {
+  row.Outcome = TagOutcome::Unchanged;
+  if (row.Id3v2 && row.Id3v2->status == Id3v2Status::Recoded) row.Id3v2->status = Id3v2Status::Unchanged;
 }
 
 // A failed close is told with what had happened before it: after a write
@@ -219,8 +218,6 @@ class Run {
 
   RunResult Execute(const NameList& names) {
     std::vector<std::size_t> files = SelectMp3Files(names);
-    if (!options_.OnlyFile.empty())
-      std::erase_if(files, [&](std::size_t file) { return names[file] != options_.OnlyFile.native(); });
     intoSourceFolder_ = options_.RecodeNames && fileSystem_.SameFile(options_.SourceFolder, options_.OutputFolder);
     outputHoldsSources_ = intoSourceFolder_ || (options_.RecodeNames && options_.OutputHoldsSources);
     outputReady_ = !options_.RecodeNames;
@@ -447,14 +444,15 @@ class Run {
       return failure;
     bool same = false;
     if (fileSystem_.OpenForReading(targetPath_, existing) || planned.Matches(*existing, same) || !same) return kept;
-    row.Outcome = TagOutcome::Unchanged;
+    TellUnchanged(row);
     givenNames_.Add(newName_);
     return std::nullopt;
   }
 
   // The copy is current when it has the source's modification time and the
   // length a new copy would have: the source's, and 128 more where a tag is
-  // built. The row then shows what a new copy's tag would hold. Times within
+  // built, and with --id3v2 what its ID3v2 tag grows by. The row then shows
+  // what a new copy's tags would hold. Times within
   // two seconds count as one, since FAT keeps them to two seconds. A link or
   // hard link in the output folder that leads to the source has its time and
   // length because it is the source, not a copy of it.
@@ -466,11 +464,14 @@ class Run {
     std::unique_ptr<OpenFile> file;
     if (fileSystem_.OpenForReading(sourcePath_, file)) return false;
     ListRow preview = row;
-    std::int64_t expectedLength = 0;
-    const bool read = PreviewTag(*file, sourceName, options_.TagsFromNames, options_.Text, preview, expectedLength);
-    if (file->Close() || !read || expectedLength != copy.length) return false;
+    std::int64_t expectedLength = 0, growth = 0;
+    const Id3v2Texts* texts = nullptr;
+    const bool read = !(options_.Id3v2 && id3v2_.Preview(*file, preview, texts, growth)) &&
+                      PreviewTag(*file, sourceName, options_.TagsFromNames, options_.Text, texts, preview,
+                                 expectedLength);
+    if (file->Close() || !read || expectedLength + growth != copy.length) return false;
     row = std::move(preview);
-    row.Outcome = TagOutcome::Unchanged;
+    TellUnchanged(row);
     row.CopyWasCurrent = true;
     return true;
   }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "translit/byte_transliteration.h"
+#include "translit/encoding.h"
 #include "translit/encoding_guess.h"
 #include "translit/transliterate.h"
 
@@ -30,8 +31,7 @@ std::size_t WholeUtf8(const std::uint8_t* bytes, std::size_t size) {
   for (std::size_t back = 1; back <= 4 && back <= size; ++back) {
     const std::uint8_t byte = bytes[size - back];
     if ((byte & 0xC0) == 0x80) continue;
-    const std::size_t length = (byte & 0xE0) == 0xC0 ? 2 : (byte & 0xF0) == 0xE0 ? 3 : (byte & 0xF8) == 0xF0 ? 4 : 1;
-    return length > back ? size - back : size;
+    return Utf8LeadLength(byte) > back ? size - back : size;
   }
   return size;
 }

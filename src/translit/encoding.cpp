@@ -37,17 +37,28 @@ unsigned char EncodeByte(TagEncoding encoding, char32_t character) {
 
 Text DecodeTagText(TagEncoding encoding, std::string_view bytes) {
   Text text;
-  text.reserve(bytes.size());
+  DecodeTagText(encoding, bytes, text);
+  return text;
+}
+
+void DecodeTagText(TagEncoding encoding, std::string_view bytes, Text& text) {
   if (encoding != TagEncoding::Utf8) {
-    for (const char byte : bytes) text.push_back(DecodeByte(encoding, static_cast<unsigned char>(byte)));
-    return text;
+    // Every row of a run is read here: Windows-1251, the default, without
+    // asking the encoding per byte.
+    text.resize(bytes.size());
+    char32_t* out = text.data();
+    if (encoding == TagEncoding::Koi8r || encoding == TagEncoding::Cp866)
+      for (const char byte : bytes) *out++ = DecodeByte(encoding, static_cast<unsigned char>(byte));
+    else
+      for (const char byte : bytes) *out++ = DecodeCp1251(static_cast<unsigned char>(byte));
+    return;
   }
+  text.clear();
   for (std::size_t at = 0; at < bytes.size();) {
     const Utf8Character character = DecodeUtf8At(bytes, at);
     text.push_back(character.length == 0 ? U'\uFFFD' : character.code);
     at += character.length == 0 ? 1 : character.length;
   }
-  return text;
 }
 
 std::optional<Text> DecodeUtf8(std::string_view bytes) {
@@ -75,20 +86,13 @@ void EncodeUtf8(const Text& text, std::string& bytes) {
   bytes.resize(static_cast<std::size_t>(end - bytes.data()));
 }
 
-namespace {
-
-// Whether bytes from at on are the start of a character that more bytes
-// could complete: a lead byte of a longer form and continuation bytes only.
 bool IsUnfinishedUtf8(std::string_view bytes, std::size_t at) {
-  const auto lead = static_cast<unsigned char>(bytes[at]);
-  const std::size_t length = (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3 : (lead & 0xF8) == 0xF0 ? 4 : 0;
+  const std::size_t length = Utf8LeadLength(static_cast<unsigned char>(bytes[at]));
   if (length == 0 || bytes.size() - at >= length) return false;
   for (std::size_t k = at + 1; k < bytes.size(); ++k)
     if ((static_cast<unsigned char>(bytes[k]) & 0xC0) != 0x80) return false;
   return true;
 }
-
-}  // namespace
 
 std::size_t AppendUtf16(std::string_view utf8, std::u16string& units) {
   std::size_t at = 0;

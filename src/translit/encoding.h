@@ -118,6 +118,8 @@ unsigned char EncodeByte(TagEncoding encoding, char32_t character);
 // Tag text in an encoding: one of the 8-bit ones, or UTF-8, whose invalid
 // bytes are read as U+FFFD each.
 Text DecodeTagText(TagEncoding encoding, std::string_view bytes);
+// Into text, whose room is kept from call to call.
+void DecodeTagText(TagEncoding encoding, std::string_view bytes, Text& text);
 
 // Strict UTF-8: overlong forms, surrogates and code points past U+10FFFF
 // are invalid.
@@ -157,6 +159,15 @@ inline Utf8Character DecodeUtf8At(std::string_view bytes, std::size_t at) {
   if (code < smallest || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return {0, 0};
   return {code, length};
 }
+
+// How many bytes the character a UTF-8 lead byte begins takes (2 to 4); 0 for
+// any other byte: ASCII, a continuation byte, a byte no UTF-8 has.
+inline std::size_t Utf8LeadLength(unsigned char lead) {
+  return (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3 : (lead & 0xF8) == 0xF0 ? 4 : 0;
+}
+// Whether the bytes from at to the end begin a character that more bytes
+// could complete: a lead byte and fewer continuation bytes than it needs.
+bool IsUnfinishedUtf8(std::string_view bytes, std::size_t at);
 
 // Writes one character's UTF-8 (at most 4 bytes) at out and returns the end;
 // an invalid code point is written as U+FFFD.

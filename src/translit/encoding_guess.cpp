@@ -81,12 +81,7 @@ bool IsCyrillicUtf8(std::string_view bytes, bool mayEndCut) {
     const Utf8Character character = DecodeUtf8At(bytes, at);
     if (character.length == 0) {
       // A lead byte whose sequence the field's end cut off.
-      const auto lead = static_cast<unsigned char>(bytes[at]);
-      const std::size_t wanted = (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3 : (lead & 0xF8) == 0xF0 ? 4 : 0;
-      if (!mayEndCut || wanted == 0 || bytes.size() - at >= wanted) return false;
-      for (std::size_t k = at + 1; k < bytes.size(); ++k)
-        if ((static_cast<unsigned char>(bytes[k]) & 0xC0) != 0x80) return false;
-      return cyrillic;
+      return mayEndCut && IsUnfinishedUtf8(bytes, at) && cyrillic;
     }
     cyrillic = cyrillic || (character.code >= 0x0400 && character.code <= 0x04FF);
     at += character.length;

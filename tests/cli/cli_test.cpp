@@ -274,25 +274,34 @@ TEST_F(CliTest, SeveralSourcesAndAFileAsSource) {
 }
 
 // As "cp -r" does: the last component of OUTPUT is made, told on standard
-// error and in the summary; a dry run makes nothing but says the same.
+// error and in the summary; a dry run makes nothing but says the same. OUTPUT
+// is also spelled as a user types it: relative to the current folder, and
+// with a slash at the end.
 TEST_F(CliTest, AMissingOutputIsMadeWhenItsParentIsThere) {
   const fs::path made = output / "Флешка";
-  const Result dry = RunCli({Source(), "-j", "-n", "-o", Utf8(made)});
-  EXPECT_FALSE(fs::exists(made));
-  const Result real = RunCli({Source(), "-j", "-o", Utf8(made)});
+  const fs::path workingFolder = fs::current_path();
+  fs::current_path(output.path());
+  for (const std::string& spelling : {Utf8(made), std::string("Флешка"), std::string("Флешка/")}) {
+    SCOPED_TRACE(spelling);
+    const Result dry = RunCli({Source(), "-j", "-n", "-o", spelling});
+    EXPECT_FALSE(fs::exists(made));
+    const Result real = RunCli({Source(), "-j", "-o", spelling});
 
-  for (const Result* result : {&dry, &real}) {
-    EXPECT_EQ(result->exitCode, 0) << result->err;
-    EXPECT_EQ(Member(Lines(result->out).back(), "created_output"), "true") << result->out;
+    for (const Result* result : {&dry, &real}) {
+      EXPECT_EQ(result->exitCode, 0) << result->err;
+      EXPECT_EQ(Member(Lines(result->out).back(), "created_output"), "true") << result->out;
+    }
+    EXPECT_EQ(dry.err, "Будет создана папка: " + spelling + "\n");
+    EXPECT_EQ(real.err, "Создана папка: " + spelling + "\n");
+    EXPECT_EQ(PathsAndStatus(dry.out), PathsAndStatus(real.out));
+    EXPECT_EQ(FolderNames(made), (std::vector<std::string>{"Bez tega.mp3", "Veter - Pesnya.mp3"}));
+
+    const Result again = RunCli({Source(), "-j", "-o", spelling});
+    EXPECT_EQ(again.err, "");
+    EXPECT_EQ(Member(Lines(again.out).back(), "created_output"), "false");
+    fs::remove_all(made);
   }
-  EXPECT_EQ(dry.err, "Будет создана папка: " + Utf8(made) + "\n");
-  EXPECT_EQ(real.err, "Создана папка: " + Utf8(made) + "\n");
-  EXPECT_EQ(PathsAndStatus(dry.out), PathsAndStatus(real.out));
-  EXPECT_EQ(FolderNames(made), (std::vector<std::string>{"Bez tega.mp3", "Veter - Pesnya.mp3"}));
-
-  const Result again = RunCli({Source(), "-j", "-o", Utf8(made)});
-  EXPECT_EQ(again.err, "");
-  EXPECT_EQ(Member(Lines(again.out).back(), "created_output"), "false");
+  fs::current_path(workingFolder);
 }
 
 // -q leaves only what failed; -v says why a file is unchanged.

@@ -107,7 +107,8 @@ int wmain(int argc, wchar_t* argv[]) {
   // the end the failed row is scrolled back into view and selected.
   window.RunWith([&] {
     for (int k = 0; k < 60; ++k) {
-      const std::u32string number(std::to_string(k).begin(), std::to_string(k).end());
+      const std::string digits = std::to_string(k);
+      const std::u32string number(digits.begin(), digits.end());
       if (k == 5)
         sink.FileFailed({zorvint::FileFailureKind::CopyFailed, U"Аквариум - Песня " + number + U".mp3",
                          std::make_error_code(std::errc::no_space_on_device)});

@@ -17,7 +17,8 @@ using zorvint::FileFailureKind;
 using zorvint::ListRow;
 
 ListRow Row(int k) {
-  const std::u32string number(std::to_string(k).begin(), std::to_string(k).end());
+  const std::string digits = std::to_string(k);
+  const std::u32string number(digits.begin(), digits.end());
   return {U"Pesnya " + number + U".mp3", U"Pesnya " + number, U"Ispolnitel'", U"Al'bom"};
 }
 
