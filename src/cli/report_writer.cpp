@@ -28,17 +28,23 @@ std::string Trimmed(const Text& field, Text& scratch) {
   return EncodeUtf8(scratch);
 }
 
+// C0 and DEL, and in UTF-8 the two bytes of a C1 character: what a terminal
+// may take for the start of an escape sequence.
+bool IsControl(unsigned char byte) { return byte < 0x20 || byte == 0x7F; }
+bool IsUtf8C1At(std::string_view text, std::size_t i) {
+  return static_cast<unsigned char>(text[i]) == 0xC2 && i + 1 < text.size() &&
+         static_cast<unsigned char>(text[i + 1]) >= 0x80 && static_cast<unsigned char>(text[i + 1]) <= 0x9F;
+}
+
 // A tab or line break inside a field would split the table's columns, and
 // DEL or a C1 character in UTF-8 (U+009B starts an escape sequence on some
 // terminals) would reach the terminal: each becomes one space.
 void AppendTableCell(std::string& line, std::string_view text) {
   line += '\t';
   for (std::size_t i = 0; i < text.size(); ++i) {
-    const auto byte = static_cast<unsigned char>(text[i]);
-    if (byte < 0x20 || byte == 0x7F) {
+    if (IsControl(static_cast<unsigned char>(text[i]))) {
       line += ' ';
-    } else if (byte == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
-               static_cast<unsigned char>(text[i + 1]) <= 0x9F) {
+    } else if (IsUtf8C1At(text, i)) {
       line += ' ';
       ++i;
     } else {
@@ -70,10 +76,9 @@ void AppendEscapedPath(std::string& line, std::string_view path) {
       case '\r': line += "\\r"; continue;
       default: break;
     }
-    if (byte < 0x20 || byte == 0x7F) {
+    if (IsControl(byte)) {
       hex(byte);
-    } else if (byte == 0xC2 && i + 1 < path.size() && static_cast<unsigned char>(path[i + 1]) >= 0x80 &&
-               static_cast<unsigned char>(path[i + 1]) <= 0x9F) {
+    } else if (IsUtf8C1At(path, i)) {
       hex(byte);
       hex(static_cast<unsigned char>(path[++i]));
     } else {
