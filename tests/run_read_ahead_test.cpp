@@ -139,18 +139,25 @@ TEST(ReadAhead, RestsWhileTheRunNeedNotWaitAndStartsAgainWhenStepsAreSlow) {
   TempFolder folder;
   for (std::size_t i = 0; i < kFiles; ++i) WriteFile(folder / NameOf(i), AudioBytes(200));
   const auto real = MakeNativeFileSystem();
+  // Steps and reads are timed by a clock of the test's own, which moves
+  // only where a step is meant to be slow: a loaded machine makes no step or
+  // read slow by itself.
+  std::atomic<std::chrono::steady_clock::time_point> now{std::chrono::steady_clock::time_point{}};
   ReadAhead::Shape shape;
   shape.window = 8;
-  shape.threads = 2;
+  // One thread reads the files in their order, so that a file whose read
+  // was under way when the pool went to rest is never followed by a later
+  // one that was read.
+  shape.threads = 1;
   shape.calmSteps = 4;
-  // Far above a step of this loop, however loaded the machine.
   shape.slowStep = std::chrono::milliseconds(20);
   shape.fromTheStart = true;
+  shape.clock = [&now] { return now.load(); };
   ReadAhead readAhead(*real, kFiles, shape, PathsIn(folder));
   std::size_t next = 0;
   // Steps that leave the pool time to keep ahead, even under Wine: it rests.
-  while (readAhead.rests() == 0 && next < 100) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(8));
+  while (readAhead.rests() == 0 && next < 200) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_FALSE(readAhead.Take(next++).error);
   }
   ASSERT_EQ(readAhead.rests(), 1u);
@@ -169,7 +176,7 @@ TEST(ReadAhead, RestsWhileTheRunNeedNotWaitAndStartsAgainWhenStepsAreSlow) {
   EXPECT_TRUE(notRead);
   // Three slow steps start it again; from then on the run waits for reads.
   for (int i = 0; i < 3; ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    now.store(now.load() + std::chrono::milliseconds(25));
     EXPECT_TRUE(readAhead.Take(next++).error);
   }
   for (int i = 0; i < 3; ++i) EXPECT_FALSE(readAhead.Take(next++).error);
@@ -213,9 +220,12 @@ TEST(ReadAhead, StartsOnlyOnceAStepIsSlow) {
   const auto real = MakeNativeFileSystem();
   WatchingFileSystem watching(*real);
   watching.window = 8;
+  // The test's own clock: only the step meant to be slow is.
+  std::atomic<std::chrono::steady_clock::time_point> now{std::chrono::steady_clock::time_point{}};
   ReadAhead::Shape shape;
   shape.window = watching.window;
   shape.slowStep = std::chrono::milliseconds(20);
+  shape.clock = [&now] { return now.load(); };
   ReadAhead readAhead(watching, kFiles, shape, PathsIn(folder));
   std::size_t next = 0;
   for (; next < 10; ++next) {
@@ -223,7 +233,7 @@ TEST(ReadAhead, StartsOnlyOnceAStepIsSlow) {
     EXPECT_EQ(readAhead.Take(next).error, std::errc::operation_would_block);
   }
   EXPECT_TRUE(watching.reads().empty());
-  std::this_thread::sleep_for(std::chrono::milliseconds(25));
+  now.store(now.load() + std::chrono::milliseconds(25));
   watching.taking = next;
   EXPECT_TRUE(readAhead.Take(next++).error);  // this step is the run's own
   for (; next < kFiles; ++next) {

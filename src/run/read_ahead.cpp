@@ -28,10 +28,11 @@ ReadAhead::ReadAhead(FileSystem& fileSystem, std::size_t count, Shape shape, Pat
       window_(std::max<std::size_t>(shape.window, 1)),
       calmSteps_(shape.calmSteps != 0 ? shape.calmSteps : 2 * window_),
       slowStep_(shape.slowStep),
+      clock_(shape.clock ? std::move(shape.clock) : std::function<Clock::time_point()>(&Clock::now)),
       threadCount_(std::clamp<std::size_t>(shape.threads, 1, window_)),
       pathOf_(std::move(pathOf)),
       slots_(std::make_unique<Slot[]>(window_)),
-      lastTake_(Clock::now()) {
+      lastTake_(clock_()) {
   notRead_.error = std::make_error_code(std::errc::operation_would_block);
   for (std::size_t i = 0; i < window_; ++i) slots_[i].path.reserve(shape.pathRoom);
   threads_.reserve(threadCount_);
@@ -77,14 +78,14 @@ void ReadAhead::Work() {
     if (sleeping_ > 0 && HasRoom() && index + 1 - std::min(index + 1, taken_.load()) <= window_ / 4)
       workWaiting_.notify_one();
     lock.unlock();
-    const Clock::time_point start = Clock::now();
+    const Clock::time_point start = clock_();
     try {
       pathOf_(index, slot.path);
       slot.read.error = fileSystem_.ReadTail(slot.path, slot.read.tail);
     } catch (const std::bad_alloc&) {
       slot.read.error = std::make_error_code(std::errc::not_enough_memory);
     }
-    (Clock::now() - start > slowStep_ ? slowReads_ : quickReads_).fetch_add(1);
+    (clock_() - start > slowStep_ ? slowReads_ : quickReads_).fetch_add(1);
     slot.done.store(index);
     lock.lock();
     slot.reading = false;
@@ -116,7 +117,7 @@ void ReadAhead::Start(std::size_t from) {
 
 const TailRead& ReadAhead::Take(std::size_t index) {
   Slot& slot = slots_[index % window_];
-  const Clock::time_point now = Clock::now();
+  const Clock::time_point now = clock_();
   const bool slow = now - lastTake_ > slowStep_;
   lastTake_ = now;
   taken_.store(index);

@@ -53,6 +53,9 @@ class ReadAhead {
     // Reads from the first file on, without waiting for a slow step: for
     // files known to be cold.
     bool fromTheStart = false;
+    // What steps and reads are timed by; the system's steady clock unless a
+    // test sets its own. Called on the pool's threads too.
+    std::function<std::chrono::steady_clock::time_point()> clock;
   };
 
   // Reads files 0 to count - 1. Giving each path its storage at the start
@@ -93,6 +96,7 @@ class ReadAhead {
   const std::size_t window_;
   const std::size_t calmSteps_;
   const Clock::duration slowStep_;
+  const std::function<Clock::time_point()> clock_;
   const std::size_t threadCount_;
   const PathOf pathOf_;
   std::unique_ptr<Slot[]> slots_;
