@@ -19,6 +19,10 @@ namespace {
 struct Seen {
   std::atomic<HWND> owner = nullptr;
   std::atomic<bool> ownerEnabled = true;
+  // Read once the answering thread has ended: what the tree showed selected
+  // when the button was pressed, or that it took no selection.
+  std::wstring shown;
+  bool tookNoSelection = false;
 };
 
 // The text of the tree's selected item; empty when none is selected.
@@ -49,13 +53,16 @@ bool Selected(HWND dialog, const std::filesystem::path& path) {
 // Waits for this process's dialog, selects path in it (unless empty) and
 // presses the button. Under load Wine's dialog may take a selection before
 // its tree is complete, and then selects nothing: the selection is asked
-// for until the tree shows it, and only then is the button pressed. After a
-// minute the button is pressed whatever the tree shows, so that a dialog
-// that never selects fails the test rather than hangs it.
+// for until the tree shows it, and only then is the button pressed. A
+// dialog whose tree takes no selection within 20 seconds (seen under heavy
+// load, never otherwise) is cancelled and marked so, and the test opens
+// the dialog again; what the test checks is always a dialog that showed the
+// selection. One that never appears is waited for a minute.
 std::thread Answer(std::wstring path, int button, Seen& seen) {
   return std::thread([path, button, &seen] {
-    HWND dialog = nullptr;
-    for (int attempt = 0; attempt < 6000; ++attempt) {
+    const ULONGLONG start = GetTickCount64();
+    ULONGLONG selecting = 0;
+    while (GetTickCount64() - start < 60'000) {
       HWND found = nullptr;
       EnumWindows(
           [](HWND window, LPARAM result) {
@@ -70,23 +77,29 @@ std::thread Answer(std::wstring path, int button, Seen& seen) {
             return FALSE;
           },
           reinterpret_cast<LPARAM>(&found));
-      if (found != nullptr) {
-        dialog = found;
-        seen.owner = GetWindow(found, GW_OWNER);
-        seen.ownerEnabled = IsWindowEnabled(seen.owner) != FALSE;
-        if (!path.empty()) {
-          SendMessageW(found, BFFM_SETSELECTIONW, TRUE, reinterpret_cast<LPARAM>(path.c_str()));
-          if (!Selected(found, std::filesystem::path(path))) {
+      if (found == nullptr) {
+        Sleep(10);
+        continue;
+      }
+      seen.owner = GetWindow(found, GW_OWNER);
+      seen.ownerEnabled = IsWindowEnabled(seen.owner) != FALSE;
+      if (!path.empty()) {
+        if (selecting == 0) selecting = GetTickCount64();
+        SendMessageW(found, BFFM_SETSELECTIONW, TRUE, reinterpret_cast<LPARAM>(path.c_str()));
+        if (!Selected(found, std::filesystem::path(path))) {
+          if (GetTickCount64() - selecting < 20'000) {
             Sleep(10);
             continue;
           }
+          seen.tookNoSelection = true;
+          PostMessageW(found, WM_COMMAND, IDCANCEL, 0);
+          return;
         }
-        PostMessageW(found, WM_COMMAND, button, 0);
-        return;
       }
-      Sleep(10);
+      seen.shown = SelectedItemText(found);
+      PostMessageW(found, WM_COMMAND, button, 0);
+      return;
     }
-    if (dialog != nullptr) PostMessageW(dialog, WM_COMMAND, button, 0);
   });
 }
 
@@ -103,9 +116,16 @@ class FolderChooserTest : public ::testing::Test {
   }
 
   std::wstring Choose(const std::wstring& path, int button) {
-    std::thread answer = Answer(path, button, seen);
-    std::wstring chosen = zorvint::ВыбратьПапку(owner);
-    answer.join();
+    std::wstring chosen;
+    for (int dialog = 0; dialog < 5; ++dialog) {
+      seen.shown.clear();
+      seen.tookNoSelection = false;
+      std::thread answer = Answer(path, button, seen);
+      chosen = zorvint::ВыбратьПапку(owner);
+      answer.join();
+      if (!seen.tookNoSelection) return chosen;
+    }
+    ADD_FAILURE() << "five dialogs took no selection of " << ::testing::PrintToString(path);
     return chosen;
   }
 
@@ -117,7 +137,8 @@ TEST_F(FolderChooserTest, GivesTheChosenFolderWithoutATrailingSeparator) {
   zorvint::testing::TempFolder folder;
   const std::filesystem::path music = folder / L"Музыка";
   std::filesystem::create_directory(music);
-  EXPECT_EQ(Choose(music.native() + L"\\", IDOK), music.native());
+  EXPECT_EQ(Choose(music.native() + L"\\", IDOK), music.native())
+      << "the tree showed " << ::testing::PrintToString(seen.shown);
   EXPECT_EQ(seen.owner.load(), owner);
   EXPECT_FALSE(seen.ownerEnabled);
   EXPECT_EQ(Choose(L"C:\\", IDOK), L"C:\\");
