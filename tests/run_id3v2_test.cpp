@@ -25,9 +25,9 @@ Bytes Frame(const std::string& id, const Bytes& content) { return Id3v2FrameByte
 
 // A 2.3 tag whose frames are given, padded to size bytes in all.
 Bytes TagOfSize(std::vector<Bytes> frames, std::size_t size) {
-  Id3v2TagSpec spec{3, 0, std::move(frames), 0};
-  spec.padding = size - Id3v2TagBytes(spec).size();
-  return Id3v2TagBytes(spec);
+  Id3v2TagSpec layout{3, 0, std::move(frames), 0};
+  layout.padding = size - Id3v2TagBytes(layout).size();
+  return Id3v2TagBytes(layout);
 }
 
 RecodeOptions Options(const TempFolder& source, const TempFolder* output = nullptr) {
