@@ -124,6 +124,15 @@ void MakeHidden([[maybe_unused]] const fs::path& path) {
 
 std::string Sep() { return std::string(1, static_cast<char>(fs::path::preferred_separator)); }
 
+// Every file and folder below folder, as paths below it, sorted.
+std::vector<std::string> EntriesBelow(const fs::path& folder) {
+  std::vector<std::string> entries;
+  for (const auto& entry : fs::recursive_directory_iterator(folder))
+    entries.push_back(Utf8(fs::relative(entry.path(), folder)));
+  std::sort(entries.begin(), entries.end());
+  return entries;
+}
+
 // A small collection:
 //   Ветер - Песня.mp3      a tag in Russian
 //   Без тега.mp3           no tag
@@ -200,11 +209,7 @@ TEST_F(CliTest, EachOptionAndTheUsefulCombinations) {
 
     EXPECT_EQ(result.exitCode, 0) << result.err;
     EXPECT_EQ(PathsAndStatus(result.out), c.files);
-    std::vector<std::string> made;
-    for (const auto& entry : fs::recursive_directory_iterator(output.path()))
-      made.push_back(Utf8(fs::relative(entry.path(), output.path())));
-    std::sort(made.begin(), made.end());
-    EXPECT_EQ(made, c.output);
+    EXPECT_EQ(EntriesBelow(output.path()), c.output);
     const bool inPlace = c.output.empty();
     EXPECT_EQ(ReadFile(tree / "Ветер - Песня.mp3") ==
                   Concat(AudioBytes(300), TagBlock(kPesnya1251, kVeter1251)), !inPlace);
@@ -258,11 +263,7 @@ TEST_F(CliTest, SeveralSourcesAndAFileAsSource) {
 
     EXPECT_EQ(result.exitCode, 0) << result.err;
     EXPECT_EQ(PathsAndStatus(result.out), c.files);
-    std::vector<std::string> made;
-    for (const auto& entry : fs::recursive_directory_iterator(output.path()))
-      made.push_back(Utf8(fs::relative(entry.path(), output.path())));
-    std::sort(made.begin(), made.end());
-    EXPECT_EQ(made, c.output);
+    EXPECT_EQ(EntriesBelow(output.path()), c.output);
     EXPECT_EQ(Snapshot(source.path()) == sourceBefore && Snapshot(other.path()) == otherBefore, !c.output.empty());
     if (c.output.empty()) {
       for (const auto& entry : fs::recursive_directory_iterator(source.path()))
