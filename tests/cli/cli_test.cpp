@@ -155,6 +155,17 @@ class CliTest : public ::testing::Test {
   std::string Source() const { return Utf8(source.path()); }
   std::string Output() const { return Utf8(output.path()); }
 
+  // The source tree copied into tree, for a case that changes it.
+  void CopySourceInto(const TempFolder& tree) const {
+    for (const auto& entry : fs::directory_iterator(source.path()))
+      fs::copy(entry.path(), tree.path() / entry.path().filename(), fs::copy_options::recursive);
+  }
+  // The output folder empty again, for the next case.
+  void EmptyOutput() const {
+    fs::remove_all(output.path());
+    fs::create_directory(output.path());
+  }
+
   TempFolder source;
   TempFolder output;
 };
@@ -197,11 +208,9 @@ TEST_F(CliTest, EachOptionAndTheUsefulCombinations) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     TempFolder tree;
-    for (const auto& entry : fs::directory_iterator(source.path()))
-      fs::copy(entry.path(), tree.path() / entry.path().filename(), fs::copy_options::recursive);
+    CopySourceInto(tree);
     MakeHidden(tree / ".скрытая");
-    fs::remove_all(output.path());
-    fs::create_directory(output.path());
+    EmptyOutput();
     std::vector<std::string> arguments = {Utf8(tree.path()), "--json"};
     for (const auto& option : c.options) arguments.push_back(option == "OUT" ? Output() : option);
 
@@ -254,8 +263,7 @@ TEST_F(CliTest, SeveralSourcesAndAFileAsSource) {
     SCOPED_TRACE(c.name);
     const auto sourceBefore = Snapshot(source.path());
     const auto otherBefore = Snapshot(other.path());
-    fs::remove_all(output.path());
-    fs::create_directory(output.path());
+    EmptyOutput();
     std::vector<std::string> arguments = {"-j"};
     for (const auto& argument : c.arguments) arguments.push_back(argument == "OUT" ? Output() : argument);
 
@@ -508,8 +516,7 @@ TEST_F(CliTest, ADryRunChangesNothingAndTellsWhatTheRunThenDoes) {
   for (const auto& options : optionSets) {
     SCOPED_TRACE(options.size() > 1 ? "copy" : "in place");
     TempFolder tree;
-    for (const auto& entry : fs::directory_iterator(source.path()))
-      fs::copy(entry.path(), tree.path() / entry.path().filename(), fs::copy_options::recursive);
+    CopySourceInto(tree);
     // ID3v2 tags that fit in their room and that grow.
     const Bytes title = Id3v2FrameBytes(3, {"TIT2", Latin1Text(kPesnya1251)});
     WriteFile(tree / "v2.mp3", Concat(Id3v2TagBytes({3, 0, {title}, 20}), AudioBytes(300)));
@@ -790,8 +797,7 @@ TEST_F(CliTest, EachFileSystemWrittenToIsFlushedOnceAtTheEnd) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     TempFolder tree;
-    for (const auto& entry : fs::directory_iterator(source.path()))
-      fs::copy(entry.path(), tree.path() / entry.path().filename(), fs::copy_options::recursive);
+    CopySourceInto(tree);
     MakeHidden(tree / ".скрытая");
     MountedStickFileSystem mounted(*native, c.copy ? output.path() : tree / "Альбом", c.flushFails);
     std::vector<std::string> arguments = {Utf8(tree.path()), "--recursive", "--json"};
@@ -1146,11 +1152,9 @@ TEST_F(CliTest, OutputThatCannotBeWrittenStopsTheRun) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     TempFolder tree;
-    for (const auto& entry : fs::directory_iterator(source.path()))
-      fs::copy(entry.path(), tree.path() / entry.path().filename(), fs::copy_options::recursive);
+    CopySourceInto(tree);
     MakeHidden(tree / ".скрытая");
-    fs::remove_all(output.path());
-    fs::create_directory(output.path());
+    EmptyOutput();
     const auto native = MakeNativeFileSystem();
     Fault noFault;
     FaultyFileSystem counted(*native, noFault);
