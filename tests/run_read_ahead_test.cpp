@@ -211,16 +211,17 @@ TEST(ReadAhead, KeepsOnWhileItsReadsAreSlow) {
   EXPECT_EQ(readAhead.rests(), 0u);
 }
 
-// By default no thread is started, and nothing read, until a step is slow:
-// a warm folder costs the run no thread at all.
-TEST(ReadAhead, StartsOnlyOnceAStepIsSlow) {
+// By default no thread is started, and nothing read, until steps are slow:
+// a warm folder costs the run no thread at all, and one step slowed by the
+// machine (the scheduler, a page fault) does not start eight threads.
+TEST(ReadAhead, StartsOnlyOnceStepsAreSlow) {
   constexpr std::size_t kFiles = 40;
   TempFolder folder;
   for (std::size_t i = 0; i < kFiles; ++i) WriteFile(folder / NameOf(i), AudioBytes(200));
   const auto real = MakeNativeFileSystem();
   WatchingFileSystem watching(*real);
   watching.window = 8;
-  // The test's own clock: only the step meant to be slow is.
+  // The test's own clock: only the steps meant to be slow are.
   std::atomic<std::chrono::steady_clock::time_point> now{std::chrono::steady_clock::time_point{}};
   ReadAhead::Shape shape;
   shape.window = watching.window;
@@ -228,19 +229,27 @@ TEST(ReadAhead, StartsOnlyOnceAStepIsSlow) {
   shape.clock = [&now] { return now.load(); };
   ReadAhead readAhead(watching, kFiles, shape, PathsIn(folder));
   std::size_t next = 0;
-  for (; next < 10; ++next) {
+  const auto takeNotRead = [&](bool slow) {
+    if (slow) now.store(now.load() + std::chrono::milliseconds(25));
     watching.taking = next;
-    EXPECT_EQ(readAhead.Take(next).error, std::errc::operation_would_block);
-  }
+    EXPECT_EQ(readAhead.Take(next++).error, std::errc::operation_would_block);
+  };
+  for (int i = 0; i < 5; ++i) takeNotRead(false);
+  takeNotRead(true);
+  for (int i = 0; i < 10; ++i) takeNotRead(false);
   EXPECT_TRUE(watching.reads().empty());
-  now.store(now.load() + std::chrono::milliseconds(25));
-  watching.taking = next;
-  EXPECT_TRUE(readAhead.Take(next++).error);  // this step is the run's own
+  // Three of eight slow: the third starts it, and the run reads that file
+  // itself.
+  takeNotRead(true);
+  takeNotRead(false);
+  takeNotRead(true);
+  takeNotRead(true);
+  const std::size_t started = next;
   for (; next < kFiles; ++next) {
     watching.taking = next;
     EXPECT_FALSE(readAhead.Take(next).error);
   }
-  EXPECT_EQ(watching.reads().size(), kFiles - 11);
+  EXPECT_EQ(watching.reads().size(), kFiles - started);
   EXPECT_FALSE(watching.beyondWindow());
 }
 

@@ -513,6 +513,39 @@ TEST_F(RecodeRunTest, EachFileTakesOnlyTheOperationsItNeeds) {
   }
 }
 
+// Steps that wait start the read-ahead in place; a copy's steps are slow by
+// the copying, which reading tails ahead does not shorten, so they start
+// nothing.
+TEST_F(RecodeRunTest, SlowStepsStartTheReadAheadInPlaceOnly) {
+  struct SlowSteps final : ForwardingFileSystem {
+    using ForwardingFileSystem::ForwardingFileSystem;
+    std::error_code OpenForUpdate(const NativeString& file, std::unique_ptr<OpenFile>& opened) override {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      return real_.OpenForUpdate(file, opened);
+    }
+    std::error_code CopyToTemporary(const NativeString& source, const fs::path& folder, NativeString& temporary,
+                                    std::unique_ptr<OpenFile>& opened) override {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      return real_.CopyToTemporary(source, folder, temporary, opened);
+    }
+  };
+  for (const bool copy : {false, true}) {
+    SCOPED_TRACE(copy ? "copy mode" : "in place");
+    TempFolder from, into;
+    for (int i = 0; i < 20; ++i) WriteFile(from / ("f" + std::to_string(i) + ".mp3"), Concat(AudioBytes(300), TagBlock("\xC0")));
+    const auto real = MakeNativeFileSystem();
+    SlowSteps slow(*real);
+    FaultyFileSystem counting(slow, {});
+    RecordingSink recorded;
+    RecodeRun({from.path(), into.path(), copy, true}, recorded, counting);
+    EXPECT_EQ(recorded.rows.size(), 20u);
+    if (copy)
+      EXPECT_EQ(counting.tailsRead(), 0u);
+    else
+      EXPECT_GT(counting.tailsRead(), 0u);
+  }
+}
+
 // A file that changes between its read ahead and its step is read anew, so
 // the block written is the recoding of what the file holds then.
 TEST_F(RecodeRunTest, AFileChangedAfterItsReadAheadIsReadAnew) {

@@ -16,9 +16,11 @@ namespace zorvint {
 // is slow.
 namespace {
 constexpr auto kPoll = std::chrono::microseconds(100);
-// While resting, this many of the last eight steps slow start the pool again;
-// the first time one is enough, since until then nothing has been read ahead
-// to make steps quick.
+// This many of the last eight steps slow start the pool, the first time too:
+// on a warm cache one step in some thousands takes over 100 us by itself (the
+// processor was taken away, a page was faulted in), and starting eight
+// threads for it cost a warm run on tmpfs 13%. A cold device makes every
+// step slow, so it loses two steps to this.
 constexpr int kSlowStepsToStart = 3;
 }  // namespace
 
@@ -123,7 +125,7 @@ const TailRead& ReadAhead::Take(std::size_t index) {
   taken_.store(index);
   if (resting_.load()) {
     slowSteps_ = (slowSteps_ << 1 | (slow ? 1u : 0u)) & 0xFFu;
-    if (std::popcount(slowSteps_) >= (started_ ? kSlowStepsToStart : 1) && !(started_ && threads_.empty()))
+    if (std::popcount(slowSteps_) >= kSlowStepsToStart && !(started_ && threads_.empty()))
       Start(index + 1);
     return slot.done.load() == index ? slot.read : notRead_;
   }

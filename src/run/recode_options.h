@@ -24,9 +24,10 @@ struct RecodeOptions {
   // length and last block, by a few threads of the file layer), so that a
   // cold disk has many asks in flight; 0 reads each file only at its step.
   std::size_t ReadAheadFiles = kReadAheadFiles;
-  // Reading ahead starts once a file's step is slow, as one is that waits for
+  // Reading ahead starts once files' steps are slow, as they are that wait for
   // the device; with this it starts with the first file, for files known to
-  // be cold.
+  // be cold. In copy mode it starts only with this: a copy's step is slow by
+  // the copying itself, which reading a file's tail ahead does not shorten.
   bool ReadAheadFromTheStart = false;
   // Copy mode into a folder that is read as a source too (by a walk over a
   // tree that holds OutputFolder): its files are sources, which no copy

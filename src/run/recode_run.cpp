@@ -259,6 +259,10 @@ class Run {
 
   void StartReadAhead(const NameList& names, const std::vector<std::size_t>& files, std::optional<ReadAhead>& readAhead) {
     if (options_.ReadAheadFiles == 0 || files.size() < 2) return;
+    // Copying a file reads all of it, from its start; that its tail was read
+    // ahead saved nothing measurable on a cold disk, and the pool's threads
+    // cost a warm copy 8%.
+    if (options_.RecodeNames && !options_.ReadAheadFromTheStart) return;
     const NativeString& folder = options_.SourceFolder.native();
     ReadAhead::Shape shape;
     shape.window = options_.ReadAheadFiles;
