@@ -223,7 +223,7 @@ FileFailureKind KindOfFailing(const Scenario& scenario, const CleanRun& clean, s
   static const std::map<std::string, FileFailureKind> kKinds = {
       {"OpenForUpdate", FileFailureKind::OpenFailed}, {"CopyToTemporary", FileFailureKind::CopyFailed},
       {"ReadAt", FileFailureKind::ReadFailed},        {"WriteAt", FileFailureKind::WriteFailed},
-      {"CurrentLength", FileFailureKind::ReadFailed},
+      {"ReadToEnd", FileFailureKind::ReadFailed},     {"CurrentLength", FileFailureKind::ReadFailed},
       {"Replace", FileFailureKind::CopyFailed},
   };
   const auto kind = kKinds.find(operation);

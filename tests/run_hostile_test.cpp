@@ -265,6 +265,37 @@ TEST(RunHostile, AFileThatChangesLengthIsLeftAsItsWriterLeftIt) {
   }
 }
 
+// The file layer's read of a file's last bytes tells, in the same read,
+// whether the file still ends there.
+TEST(RunHostile, AReadToTheEndTellsAFileThatGrewOrWasCut) {
+  const struct {
+    const char* trace;
+    std::function<void(const fs::path&)> change;
+    std::error_code expected;
+  } kCases[] = {
+      {"as it was", [](const fs::path&) {}, {}},
+      {"grown by a byte", [](const fs::path& file) { fs::resize_file(file, 301); }, FileError::LengthChanged},
+      {"cut into its block", [](const fs::path& file) { fs::resize_file(file, 250); }, FileError::UnexpectedEnd},
+      {"cut before its block", [](const fs::path& file) { fs::resize_file(file, 100); }, FileError::UnexpectedEnd},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.trace);
+    TempFolder folder;
+    const Bytes before = Concat(AudioBytes(172), TagBlock(kPesnya1251));
+    WriteFile(folder / "a.mp3", before);
+    const auto fileSystem = MakeNativeFileSystem();
+    std::unique_ptr<OpenFile> file;
+    ASSERT_FALSE(fileSystem->OpenForUpdate((folder / "a.mp3").native(), file));
+    c.change(folder / "a.mp3");
+    TagBytes block{};
+    EXPECT_EQ(file->ReadToEnd(172, block), c.expected);
+    if (!c.expected) {
+      EXPECT_TRUE(std::equal(block.begin(), block.end(), before.end() - 128));
+    }
+    EXPECT_FALSE(file->Close());
+  }
+}
+
 // A second copy run into the source folder finds the copies of the first
 // where it would make them, holding what it would write: they are its
 // copies, unchanged, not source files it must keep. One that holds anything

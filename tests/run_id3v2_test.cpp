@@ -217,7 +217,9 @@ TEST(Id3v2Run, WithoutTheOptionNothingOfTheId3v2TagIsRead) {
   options.Id3v2 = false;
   RecodeRun(options, sink, counting);
   const auto& operations = counting.operations();
-  EXPECT_EQ(std::count(operations.begin(), operations.end(), "ReadAt"), 1);
+  // The last block's read alone.
+  EXPECT_EQ(std::count(operations.begin(), operations.end(), "ReadAt"), 0);
+  EXPECT_EQ(std::count(operations.begin(), operations.end(), "ReadToEnd"), 1);
   ASSERT_EQ(sink.rows.size(), 1u);
   EXPECT_FALSE(sink.rows[0].Id3v2);
   const Bytes after = ReadFile(source / "f.mp3");

@@ -453,8 +453,9 @@ TEST_F(RecodeRunFaultTest, AShortWriteLeavesTheFileAsItWas) {
 }
 
 // What a file costs the file layer: the block is read once (its marker is
-// its first bytes), or not at all when it was read ahead and the file is
-// still as it was then; a file too short for a block is not read; a copy
+// its first bytes), with the check that the file still ends there, or not at
+// all when it was read ahead and the file is still as it was then; a file too
+// short for a block is not read, and its length is asked before the write; a copy
 // into another folder asks nothing about the source beyond copying it, and
 // reads its block from the copy.
 TEST_F(RecodeRunTest, EachFileTakesOnlyTheOperationsItNeeds) {
@@ -475,15 +476,14 @@ TEST_F(RecodeRunTest, EachFileTakesOnlyTheOperationsItNeeds) {
     bool readAhead;  // then over two such files, both read ahead
     Operations operations;  // per file
   } cases[] = {
-      {"tag recoded", recodable, false, false, {"OpenForUpdate", "ReadAt", "CurrentLength", "WriteAt", "Close"}},
-      {"tag unchanged", Concat(AudioBytes(300), TagBlock("A")), false, false, {"OpenForUpdate", "ReadAt", "Close"}},
-      {"no tag", AudioBytes(300), false, false, {"OpenForUpdate", "ReadAt", "CurrentLength", "WriteAt", "Close"}},
+      {"tag recoded", recodable, false, false, {"OpenForUpdate", "ReadToEnd", "WriteAt", "Close"}},
+      {"tag unchanged", Concat(AudioBytes(300), TagBlock("A")), false, false, {"OpenForUpdate", "ReadToEnd", "Close"}},
+      {"no tag", AudioBytes(300), false, false, {"OpenForUpdate", "ReadToEnd", "WriteAt", "Close"}},
       {"shorter than a block", AudioBytes(20), false, false, {"OpenForUpdate", "CurrentLength", "WriteAt", "Close"}},
-      {"copied", recodable, true, false, {"CopyToTemporary", "ReadAt", "CurrentLength", "WriteAt", "Close", "Replace"}},
-      {"tag recoded, read ahead", recodable, false, true, {"OpenForUpdate", "CurrentLength", "WriteAt", "Close"}},
-      {"no tag, read ahead", AudioBytes(300), false, true, {"OpenForUpdate", "CurrentLength", "WriteAt", "Close"}},
-      {"copied, read ahead", recodable, true, true,
-       {"CopyToTemporary", "ReadAt", "CurrentLength", "WriteAt", "Close", "Replace"}},
+      {"copied", recodable, true, false, {"CopyToTemporary", "ReadToEnd", "WriteAt", "Close", "Replace"}},
+      {"tag recoded, read ahead", recodable, false, true, {"OpenForUpdate", "WriteAt", "Close"}},
+      {"no tag, read ahead", AudioBytes(300), false, true, {"OpenForUpdate", "WriteAt", "Close"}},
+      {"copied, read ahead", recodable, true, true, {"CopyToTemporary", "ReadToEnd", "WriteAt", "Close", "Replace"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

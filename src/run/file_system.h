@@ -9,9 +9,11 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <span>
 #include <system_error>
 #include <vector>
 
+#include "run/file_errors.h"
 #include "run/name_list.h"
 #include "tag/block_file.h"
 #include "tag/tag_block.h"
@@ -56,9 +58,23 @@ class OpenFile : public BlockFile {
   // The file's length now, as the file system tells it: a file that others
   // still write to is not the one whose block was read.
   virtual std::error_code CurrentLength(std::int64_t& length) = 0;
+  // Reads bytes at offset, which are to be the file's last: a file that ends
+  // before them gives FileError::UnexpectedEnd, one that goes on past them
+  // (it grew since) FileError::LengthChanged. So the read of a block right
+  // before it is written tells that the file's length is still as it was; a
+  // layer that can ask for one byte more in the same read makes it one call.
+  virtual std::error_code ReadToEnd(std::int64_t offset, std::span<std::uint8_t> bytes);
   virtual std::error_code Truncate(std::int64_t length) = 0;
   virtual std::error_code Close() = 0;
 };
+
+inline std::error_code OpenFile::ReadToEnd(std::int64_t offset, std::span<std::uint8_t> bytes) {
+  if (auto error = ReadAt(offset, bytes)) return error;
+  std::int64_t length = 0;
+  if (auto error = CurrentLength(length)) return error;
+  if (length != offset + static_cast<std::int64_t>(bytes.size())) return FileError::LengthChanged;
+  return {};
+}
 
 // What tells a file or folder from every other on the machine: its device
 // (or volume) and its number there.

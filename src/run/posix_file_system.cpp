@@ -8,6 +8,7 @@
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -115,6 +116,24 @@ class PosixOpenFile final : public OpenFile {
 
   std::error_code ReadAt(std::int64_t offset, std::span<std::uint8_t> bytes) override {
     return ReadFully(descriptor_, offset, bytes);
+  }
+
+  // One byte more is asked for in the same read: a file that grew gives it.
+  std::error_code ReadToEnd(std::int64_t offset, std::span<std::uint8_t> bytes) override {
+    std::uint8_t beyond = 0;
+    std::size_t done = 0;
+    for (;;) {
+      iovec parts[2];
+      int count = 0;
+      if (done < bytes.size()) parts[count++] = {bytes.data() + done, bytes.size() - done};
+      parts[count++] = {&beyond, 1};
+      const ssize_t got = ::preadv(descriptor_, parts, count, static_cast<off_t>(offset + static_cast<std::int64_t>(done)));
+      if (got < 0 && errno == EINTR) continue;
+      if (got < 0) return LastError();
+      if (got == 0) return done == bytes.size() ? std::error_code() : FileError::UnexpectedEnd;
+      done += static_cast<std::size_t>(got);
+      if (done > bytes.size()) return FileError::LengthChanged;
+    }
   }
 
   std::error_code WriteAt(std::int64_t offset, std::span<const std::uint8_t> bytes) override {

@@ -165,12 +165,19 @@ void ReadAheadFile::Serve(OpenFile& file, const TailRead* ahead) {
               : nullptr;
 }
 
-std::error_code ReadAheadFile::ReadAt(std::int64_t offset, std::span<std::uint8_t> bytes) {
+bool ReadAheadFile::Serves(std::int64_t offset, std::span<std::uint8_t> bytes) const {
   const std::int64_t blockStart = LengthWhenOpened() - static_cast<std::int64_t>(kTagBlockSize);
-  if (tail_ == nullptr || blockStart < 0 || offset != blockStart || bytes.size() != kTagBlockSize)
-    return file_->ReadAt(offset, bytes);
+  if (tail_ == nullptr || blockStart < 0 || offset != blockStart || bytes.size() != kTagBlockSize) return false;
   std::copy(tail_->block.begin(), tail_->block.end(), bytes.begin());
-  return {};
+  return true;
+}
+
+std::error_code ReadAheadFile::ReadAt(std::int64_t offset, std::span<std::uint8_t> bytes) {
+  return Serves(offset, bytes) ? std::error_code() : file_->ReadAt(offset, bytes);
+}
+
+std::error_code ReadAheadFile::ReadToEnd(std::int64_t offset, std::span<std::uint8_t> bytes) {
+  return Serves(offset, bytes) ? std::error_code() : file_->ReadToEnd(offset, bytes);
 }
 
 std::error_code ReadAheadFile::WriteAt(std::int64_t offset, std::span<const std::uint8_t> bytes) {

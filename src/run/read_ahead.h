@@ -130,6 +130,8 @@ class ReadAhead {
 // its last block gives the bytes read then, as long as the file open now is
 // still the version read (the same file, length and times) and nothing was
 // written since; any other read, and every write, goes to the file itself.
+// The version, taken as the file was opened for the step, tells as well as a
+// read to its end that the file's length is as it was.
 // One serves every file of a run.
 class ReadAheadFile final : public OpenFile {
  public:
@@ -139,11 +141,15 @@ class ReadAheadFile final : public OpenFile {
   FileVersion VersionWhenOpened() const override { return file_->VersionWhenOpened(); }
   std::error_code CurrentLength(std::int64_t& length) override { return file_->CurrentLength(length); }
   std::error_code ReadAt(std::int64_t offset, std::span<std::uint8_t> bytes) override;
+  std::error_code ReadToEnd(std::int64_t offset, std::span<std::uint8_t> bytes) override;
   std::error_code WriteAt(std::int64_t offset, std::span<const std::uint8_t> bytes) override;
   std::error_code Truncate(std::int64_t length) override;
   std::error_code Close() override { return file_->Close(); }
 
  private:
+  // Whether the bytes asked for are the block read ahead; they are copied then.
+  bool Serves(std::int64_t offset, std::span<std::uint8_t> bytes) const;
+
   OpenFile* file_ = nullptr;
   const FileTail* tail_ = nullptr;
 };

@@ -84,9 +84,11 @@ bool IsGone(const std::error_code& error) {
          error == FileError::NotRegularFile;
 }
 
-// Right before a write: a file whose length changed since its block was read
-// is being written by someone else (a download still running), and a block
-// written now would land in the middle of their data.
+// A file whose length changed since it was opened is being written by
+// someone else (a download still running), and a block written now would land
+// in the middle of their data. The check is made right before the write: by
+// the read of the file's last block, which also tells that the file still
+// ends there, or, in a file too short for a block, by asking its length.
 StepFailure CheckLengthKept(OpenFile& file, std::int64_t length) {
   std::int64_t now = 0;
   if (auto error = file.CurrentLength(now)) return Failed(FileFailureKind::ReadFailed, error);
@@ -94,10 +96,11 @@ StepFailure CheckLengthKept(OpenFile& file, std::int64_t length) {
   return std::nullopt;
 }
 
-// A read that ends early met a file that is shorter now than it was when it
-// was opened: someone is cutting or rewriting it.
+// A read that ends early, or finds more than the file had, met a file whose
+// length is not what it was when it was opened: someone is writing it.
 StepFailure ReadFailed(std::error_code error) {
-  return Failed(error == FileError::UnexpectedEnd ? FileFailureKind::Changing : FileFailureKind::ReadFailed, error);
+  const bool changing = error == FileError::UnexpectedEnd || error == FileError::LengthChanged;
+  return Failed(changing ? FileFailureKind::Changing : FileFailureKind::ReadFailed, error);
 }
 
 // Reads the work file's block, applies the tag rule and writes the result.
@@ -110,9 +113,10 @@ StepFailure RecodeWorkFile(OpenFile& file, const Text& sourceName, bool tagsFrom
   wrote = false;
   TagBytes block;
   const std::int64_t length = file.LengthWhenOpened();
-  if (HasRoomForTag(length)) {
+  const bool blockRead = HasRoomForTag(length);
+  if (blockRead) {
     const std::int64_t position = TagPosition(length);
-    if (auto error = ReadTag(file, position, block)) return ReadFailed(error);
+    if (auto error = file.ReadToEnd(length - static_cast<std::int64_t>(kTagBlockSize), block)) return ReadFailed(error);
     if (HasTagMarker(block)) {
       const TagBytes asRead = block;
       RecodeBlock(block, rules, row);
@@ -123,7 +127,6 @@ StepFailure RecodeWorkFile(OpenFile& file, const Text& sourceName, bool tagsFrom
         return std::nullopt;
       }
       row.Outcome = TagOutcome::Recoded;
-      if (auto failure = CheckLengthKept(file, length)) return failure;
       wrote = true;
       if (auto error = WriteTag(file, position, block))
         return Failed(FileFailureKind::WriteFailed, error, WriteTag(file, position, asRead));
@@ -132,7 +135,8 @@ StepFailure RecodeWorkFile(OpenFile& file, const Text& sourceName, bool tagsFrom
   }
   if (!(id3v2 && CanBuildTagFrom(*id3v2)) && !tagsFromNames) return std::nullopt;
   block = BuiltTag(sourceName, id3v2, rules.scheme, row);
-  if (auto failure = CheckLengthKept(file, length)) return failure;
+  if (!blockRead)
+    if (auto failure = CheckLengthKept(file, length)) return failure;
   wrote = true;
   if (auto error = WriteTag(file, length + 1, block))
     return Failed(FileFailureKind::WriteFailed, error, file.Truncate(length));

@@ -23,6 +23,11 @@ class FaultyOpenFile final : public OpenFile {
     return real_->ReadAt(offset, bytes);
   }
 
+  std::error_code ReadToEnd(std::int64_t offset, std::span<std::uint8_t> bytes) override {
+    if (owner_.Step("ReadToEnd")) return owner_.ErrorOf("ReadToEnd");
+    return real_->ReadToEnd(offset, bytes);
+  }
+
   std::error_code WriteAt(std::int64_t offset, std::span<const std::uint8_t> bytes) override {
     if (owner_.Step("WriteAt")) {
       if (owner_.fault().shortWrite) (void)real_->WriteAt(offset, bytes.first(bytes.size() / 2));
