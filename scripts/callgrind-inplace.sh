@@ -12,16 +12,16 @@ program="$build/src/bench/zorvint_bench"
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 
-# One timed round after one untimed one: each variant works through the
-# folder twice.
-passes=2
+# One timed round after one untimed one, on the disk only: the floor works
+# through the folder twice; RecodeRun four times, since the run without
+# read-ahead is a RecodeRun too.
 measure() {
-  local name=$1 function=$2
+  local name=$1 function=$2 passes=$3
   valgrind --tool=callgrind --callgrind-out-file="$out/$name.out" --toggle-collect="$function" \
-    "$program" --only inplace --files "$files" --large-files 1 --rounds 1 --no-cold >/dev/null 2>"$out/$name.log"
+    "$program" --only inplace --files "$files" --large-files 1 --rounds 1 --no-cold --no-tmpfs >/dev/null 2>"$out/$name.log"
   local total
   total=$(sed -n 's/^summary: //p; s/^totals: //p' "$out/$name.out" | head -1)
   echo "$name: $((total / (files * passes))) instructions per file"
 }
-measure run 'zorvint::RecodeRun(zorvint::RecodeOptions const&, zorvint::RunSink&)'
-measure floor 'zorvint::bench::InPlaceFloor*'
+measure run 'zorvint::RecodeRun(zorvint::RecodeOptions const&, zorvint::RunSink&)' 4
+measure floor 'zorvint::bench::InPlaceFloor*' 2
