@@ -118,7 +118,8 @@ class PosixOpenFile final : public OpenFile {
     return ReadFully(descriptor_, offset, bytes);
   }
 
-  // One byte more is asked for in the same read: a file that grew gives it.
+  // One byte more is asked for in the same read: a file that grew gives it,
+  // and a read of a regular file that stops short of it stopped at the end.
   std::error_code ReadToEnd(std::int64_t offset, std::span<std::uint8_t> bytes) override {
     std::uint8_t beyond = 0;
     std::size_t done = 0;
@@ -133,6 +134,7 @@ class PosixOpenFile final : public OpenFile {
       if (got == 0) return done == bytes.size() ? std::error_code() : FileError::UnexpectedEnd;
       done += static_cast<std::size_t>(got);
       if (done > bytes.size()) return FileError::LengthChanged;
+      if (done == bytes.size()) return {};
     }
   }
 
