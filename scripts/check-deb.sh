@@ -69,6 +69,22 @@ lintian -EviIL +pedantic --tag-display-limit 0 "$deb" 2>&1 | grep -v "running wi
   >"$out/lintian.log" || true
 cat "$out/lintian.log"
 accepted=$(grep -v '^#' "$(dirname "$0")/../packaging/debian/lintian-accepted" | awk 'NF { print $1 }')
+# lintian reads a binary's strings from all of it, machine code too, where
+# the bytes of some instruction can spell a word ("IiF "). A misspelling that
+# no string of the program's data holds is such bytes, and is left out.
+in_data() {
+  local word=$1 file=$2
+  objcopy -O binary --only-section=.rodata --only-section=.data "$file" "$out/data.bin" 2>/dev/null &&
+    strings -n 3 "$out/data.bin" | grep -qwF "$word"
+}
+while read -r _ _ _ word _ path; do
+  path=${path#[}
+  path=${path%]}
+  if [ -f "$out/root/$path" ] && ! in_data "$word" "$out/root/$path"; then
+    echo "lintian: \"$word\" in $path is machine code, not text of the program" >&2
+    sed -i "/spelling-error-in-binary $word .*\[${path//\//.}\]\$/d" "$out/lintian.log"
+  fi
+done < <(grep -E '^[EWIPX]: [^ ]+ spelling-error-in-binary ' "$out/lintian.log" || true)
 for tag in $(grep -E '^[EWIPX]: ' "$out/lintian.log" | awk '{ print $3 }' | sort -u); do
   if ! grep -qxF "$tag" <<<"$accepted"; then
     echo "lintian: $tag is neither fixed nor explained in README" >&2
