@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "faulty_file_system.h"
+#include "forwarding_file_system.h"
 #include "id3v2_bytes.h"
 #include "recording_sink.h"
 #include "run/recode_run.h"
@@ -224,6 +225,37 @@ TEST(Id3v2Run, WithoutTheOptionNothingOfTheId3v2TagIsRead) {
   EXPECT_FALSE(sink.rows[0].Id3v2);
   const Bytes after = ReadFile(source / "f.mp3");
   EXPECT_TRUE(std::equal(before.begin(), before.end() - 128, after.begin()));
+}
+
+// On a cold disk the ID3v2 tag at a file's start is a read of its own, so
+// with the option the read-ahead reads each file's head too; without it, only
+// the tail the ID3v1 step needs.
+TEST(Id3v2Run, TheReadAheadReadsTheHeadsOnlyWithTheOption) {
+  struct CountingHeads final : ForwardingFileSystem {
+    using ForwardingFileSystem::ForwardingFileSystem;
+    std::error_code ReadTail(const NativeString& file, bool head, FileTail& tail) override {
+      ++(head ? heads : tailsOnly);
+      return real_.ReadTail(file, head, tail);
+    }
+    std::atomic<int> heads{0}, tailsOnly{0};
+  };
+  for (const bool id3v2 : {false, true}) {
+    SCOPED_TRACE(id3v2 ? "--id3v2" : "ID3v1 only");
+    TempFolder source;
+    for (const char* name : {"a.mp3", "b.mp3", "c.mp3"})
+      WriteFile(source / name, Concat(Concat(TagOfSize({Frame("TIT2", Latin1Text(kAkvarium1251))}, 100), AudioBytes(300)),
+                                      TagBlock(kAkvarium1251)));
+    const auto real = MakeNativeFileSystem();
+    CountingHeads counting(*real);
+    RecordingSink sink;
+    RecodeOptions options = Options(source);
+    options.Id3v2 = id3v2;
+    options.ReadAheadFromTheStart = true;
+    RecodeRun(options, sink, counting);
+    EXPECT_EQ(sink.rows.size(), 3u);
+    EXPECT_EQ(counting.heads, id3v2 ? 3 : 0);
+    EXPECT_EQ(counting.tailsOnly, id3v2 ? 0 : 3);
+  }
 }
 
 }  // namespace

@@ -28,14 +28,15 @@ class WatchingFileSystem final : public ForwardingFileSystem {
  public:
   using ForwardingFileSystem::ForwardingFileSystem;
 
-  std::error_code ReadTail(const NativeString& file, FileTail& tail) override {
+  std::error_code ReadTail(const NativeString& file, bool head, FileTail& tail) override {
     const std::size_t index = std::stoul(fs::path(file).stem().string()) - 1000;
     {
       const std::lock_guard lock(mutex_);
       ++reads_[index];
       if (index >= taking + window) beyondWindow_ = true;
     }
-    return real_.ReadTail(file, tail);
+    if (head) ++headsAsked;
+    return real_.ReadTail(file, head, tail);
   }
 
   std::map<std::size_t, int> reads() {
@@ -49,6 +50,7 @@ class WatchingFileSystem final : public ForwardingFileSystem {
 
   std::size_t window = 0;
   std::atomic<std::size_t> taking{0};  // set before each Take
+  std::atomic<std::size_t> headsAsked{0};
 
  private:
   std::mutex mutex_;
@@ -60,11 +62,12 @@ ReadAhead::PathOf PathsIn(const TempFolder& folder) {
   return [&folder](std::size_t index, NativeString& path) { path = (folder / NameOf(index)).native(); };
 }
 
-// Files of every length that matters to a tag block, and some gone: each is
-// read once, in a window's bounds, and comes back as it is on disk.
-TEST(ReadAhead, ReadsEveryFileOnceWithinTheWindow) {
+// Files of every length that matters to a tag block or an ID3v2 header, and
+// some gone: each is read once, in a window's bounds, and comes back as it is
+// on disk; with its head too when that is asked for.
+void ReadsEveryFileOnceWithinTheWindow(bool head) {
   constexpr std::size_t kFiles = 300;
-  const std::size_t lengths[] = {0, 50, 127, 128, 129, 4096};
+  const std::size_t lengths[] = {0, 5, 50, 127, 128, 129, 4096};
   TempFolder folder;
   std::vector<Bytes> contents(kFiles);
   for (std::size_t i = 0; i < kFiles; ++i) {
@@ -81,6 +84,7 @@ TEST(ReadAhead, ReadsEveryFileOnceWithinTheWindow) {
   shape.threads = 4;
   shape.calmSteps = kFiles * 2;  // never rests
   shape.fromTheStart = true;
+  shape.head = head;
   {
     ReadAhead readAhead(watching, kFiles, shape, PathsIn(folder));
     for (std::size_t i = 0; i < kFiles; ++i) {
@@ -103,6 +107,14 @@ TEST(ReadAhead, ReadsEveryFileOnceWithinTheWindow) {
   EXPECT_EQ(reads.size(), kFiles);
   for (const auto& [index, times] : reads) EXPECT_EQ(times, 1) << NameOf(index);
   EXPECT_FALSE(watching.beyondWindow());
+  EXPECT_EQ(watching.headsAsked, head ? kFiles : 0u);
+}
+
+TEST(ReadAhead, ReadsEveryFileOnceWithinTheWindow) {
+  for (const bool head : {false, true}) {
+    SCOPED_TRACE(head ? "with the head" : "the tail only");
+    ReadsEveryFileOnceWithinTheWindow(head);
+  }
 }
 
 // A run that stops early (a cancel) leaves at most a window of files read
@@ -187,9 +199,9 @@ TEST(ReadAhead, RestsWhileTheRunNeedNotWaitAndStartsAgainWhenStepsAreSlow) {
 TEST(ReadAhead, KeepsOnWhileItsReadsAreSlow) {
   struct SlowReads final : ForwardingFileSystem {
     using ForwardingFileSystem::ForwardingFileSystem;
-    std::error_code ReadTail(const NativeString& file, FileTail& tail) override {
+    std::error_code ReadTail(const NativeString& file, bool head, FileTail& tail) override {
       std::this_thread::sleep_for(std::chrono::milliseconds(3));
-      return real_.ReadTail(file, tail);
+      return real_.ReadTail(file, head, tail);
     }
   };
   constexpr std::size_t kFiles = 40;

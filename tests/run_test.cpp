@@ -553,8 +553,8 @@ TEST_F(RecodeRunTest, AFileChangedAfterItsReadAheadIsReadAnew) {
   struct ChangesAfterReadingAhead final : ForwardingFileSystem {
     ChangesAfterReadingAhead(FileSystem& real, std::function<void(const fs::path&)> change)
         : ForwardingFileSystem(real), change_(std::move(change)) {}
-    std::error_code ReadTail(const NativeString& file, FileTail& tail) override {
-      const auto error = real_.ReadTail(file, tail);
+    std::error_code ReadTail(const NativeString& file, bool head, FileTail& tail) override {
+      const auto error = real_.ReadTail(file, head, tail);
       if (fs::path(file).filename() == "b.mp3") change_(file);
       return error;
     }

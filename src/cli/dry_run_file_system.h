@@ -52,7 +52,7 @@ class DryRunFileSystem final : public FileSystem {
   std::error_code CreateFolder(const std::filesystem::path& folder) override;
   std::error_code OpenForReading(const NativeString& file, std::unique_ptr<OpenFile>& opened) override;
   // Reading ahead only reads.
-  std::error_code ReadTail(const NativeString& file, FileTail& tail) override { return real_.ReadTail(file, tail); }
+  std::error_code ReadTail(const NativeString& file, bool head, FileTail& tail) override { return real_.ReadTail(file, head, tail); }
   void StartReadAheadThread() override { real_.StartReadAheadThread(); }
   std::error_code FileSystemOf(const std::filesystem::path& folder, std::uint64_t& id) override;
   std::error_code RemoveLeftTemporaries(const std::filesystem::path& folder, std::size_t& removed) override;

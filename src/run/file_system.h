@@ -135,13 +135,16 @@ class FileSystem {
   virtual std::error_code OpenForReading(const NativeString& file, std::unique_ptr<OpenFile>& opened) = 0;
 
   // Opens an existing ordinary file for reading only, without following a
-  // link, and reads its version and its last block into tail. The read-ahead's
+  // link, and reads its version and its last block into tail; with head, its
+  // first bytes too, where an ID3v2 tag begins, for nothing but the cache: the
+  // step's read of that tag then finds them there. The read-ahead's
   // threads call it while the run's own thread goes on with the other
   // operations, so it must touch nothing those change. A layer that cannot
   // read ahead says so with an error; the run then reads each file at its
   // own step, as it does after any failure here.
-  virtual std::error_code ReadTail(const NativeString& file, FileTail& tail) {
+  virtual std::error_code ReadTail(const NativeString& file, bool head, FileTail& tail) {
     (void)file;
+    (void)head;
     (void)tail;
     return std::make_error_code(std::errc::operation_not_supported);
   }

@@ -22,6 +22,7 @@
 #include "run/file_errors.h"
 #include "run/file_system.h"
 #include "run/name_folding.h"
+#include "tag/id3v2_tag.h"
 #include "translit/encoding.h"
 
 namespace zorvint {
@@ -378,13 +379,17 @@ class PosixFileSystem final : public FileSystem {
 
   // O_NOFOLLOW: a link is not read ahead (the run's own step decides what
   // to do with one), and nothing a link points at is ever opened here.
-  std::error_code ReadTail(const NativeString& file, FileTail& tail) override {
+  std::error_code ReadTail(const NativeString& file, bool head, FileTail& tail) override {
     int descriptor = -1;
     struct stat status {};
     if (auto error = OpenRegular(file.c_str(), O_RDONLY | O_NOFOLLOW, descriptor, status)) return error;
     tail.version = VersionOf(status);
     std::error_code error;
-    if (HasRoomForTag(tail.version.length))
+    if (head) {
+      std::array<std::uint8_t, id3v2::kHeaderSize> bytes;
+      error = ReadFully(descriptor, 0, std::span(bytes).first(std::min<std::size_t>(bytes.size(), tail.version.length)));
+    }
+    if (!error && HasRoomForTag(tail.version.length))
       error = ReadFully(descriptor, tail.version.length - static_cast<std::int64_t>(tail.block.size()), tail.block);
     ::close(descriptor);
     return error;

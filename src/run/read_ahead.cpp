@@ -32,6 +32,7 @@ ReadAhead::ReadAhead(FileSystem& fileSystem, std::size_t count, Shape shape, Pat
       slowStep_(shape.slowStep),
       clock_(shape.clock ? std::move(shape.clock) : std::function<Clock::time_point()>(&Clock::now)),
       threadCount_(std::clamp<std::size_t>(shape.threads, 1, window_)),
+      head_(shape.head),
       pathOf_(std::move(pathOf)),
       slots_(std::make_unique<Slot[]>(window_)),
       lastTake_(clock_()) {
@@ -83,7 +84,7 @@ void ReadAhead::Work() {
     const Clock::time_point start = clock_();
     try {
       pathOf_(index, slot.path);
-      slot.read.error = fileSystem_.ReadTail(slot.path, slot.read.tail);
+      slot.read.error = fileSystem_.ReadTail(slot.path, head_, slot.read.tail);
     } catch (const std::bad_alloc&) {
       slot.read.error = std::make_error_code(std::errc::not_enough_memory);
     }

@@ -53,6 +53,9 @@ class ReadAhead {
     // Reads from the first file on, without waiting for a slow step: for
     // files known to be cold.
     bool fromTheStart = false;
+    // Reads each file's first bytes too, where its ID3v2 tag begins, so that
+    // the run's read of that tag finds them in the cache.
+    bool head = false;
     // What steps and reads are timed by; the system's steady clock unless a
     // test sets its own. Called on the pool's threads too.
     std::function<std::chrono::steady_clock::time_point()> clock;
@@ -98,6 +101,7 @@ class ReadAhead {
   const Clock::duration slowStep_;
   const std::function<Clock::time_point()> clock_;
   const std::size_t threadCount_;
+  const bool head_;
   const PathOf pathOf_;
   std::unique_ptr<Slot[]> slots_;
   std::mutex mutex_;

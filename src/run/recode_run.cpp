@@ -273,6 +273,7 @@ class Run {
     shape.threads = kReadAheadThreads;
     shape.pathRoom = folder.size() + 1 + kLongestName;
     shape.fromTheStart = options_.ReadAheadFromTheStart;
+    shape.head = options_.Id3v2;
     readAhead.emplace(fileSystem_, files.size(), shape, [&names, &files, &folder](std::size_t index, NativeString& path) {
       JoinPath(folder, names[files[index]], path);
     });

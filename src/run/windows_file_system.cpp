@@ -23,6 +23,7 @@
 #include "run/file_errors.h"
 #include "run/file_system.h"
 #include "run/name_folding.h"
+#include "tag/id3v2_tag.h"
 #include "run/windows_long_path.h"
 #include "translit/encoding.h"
 
@@ -473,7 +474,7 @@ class WindowsFileSystem final : public FileSystem {
   // A reparse point is opened as itself and refused, so that a link is not
   // read ahead and nothing it points at is opened here. Sharing everything,
   // a read ahead never keeps the run from opening a file.
-  std::error_code ReadTail(const NativeString& file, FileTail& tail) override {
+  std::error_code ReadTail(const NativeString& file, bool head, FileTail& tail) override {
     Handle handle(::CreateFileW(ApiPath(file).c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
                                 FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
     if (!handle.valid()) return LastError();
@@ -481,10 +482,14 @@ class WindowsFileSystem final : public FileSystem {
     if (auto error = CheckRegular(handle.get(), info)) return error;
     if ((info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) return FileError::NotRegularFile;
     tail.version = VersionOf(info);
-    if (!HasRoomForTag(tail.version.length)) return {};
     WindowsOpenFile reader(std::move(handle), tail.version.length, false);
-    const std::error_code error =
-        reader.ReadAt(tail.version.length - static_cast<std::int64_t>(tail.block.size()), tail.block);
+    std::error_code error;
+    if (head) {
+      std::array<std::uint8_t, id3v2::kHeaderSize> bytes;
+      error = reader.ReadAt(0, std::span(bytes).first(std::min<std::size_t>(bytes.size(), tail.version.length)));
+    }
+    if (!error && HasRoomForTag(tail.version.length))
+      error = reader.ReadAt(tail.version.length - static_cast<std::int64_t>(tail.block.size()), tail.block);
     const std::error_code closeError = reader.Close();
     return error ? error : closeError;
   }

@@ -140,10 +140,10 @@ std::error_code FaultyFileSystem::OpenForReading(const NativeString& file, std::
 }
 
 // Only reads the fault, which no one changes during a run.
-std::error_code FaultyFileSystem::ReadTail(const NativeString& file, FileTail& tail) {
+std::error_code FaultyFileSystem::ReadTail(const NativeString& file, bool head, FileTail& tail) {
   ++tailsRead_;
   if (const auto every = fault_.failEvery.find("ReadTail"); every != fault_.failEvery.end()) return every->second;
-  return real_.ReadTail(file, tail);
+  return real_.ReadTail(file, head, tail);
 }
 
 bool FaultyFileSystem::Exists(const NativeString& path) { return real_.Exists(path); }

@@ -54,7 +54,7 @@ class FaultyFileSystem final : public FileSystem {
   std::error_code ListFolders(const std::filesystem::path& folder, std::vector<std::filesystem::path>& names) override;
   std::error_code CreateFolder(const std::filesystem::path& folder) override;
   std::error_code OpenForReading(const NativeString& file, std::unique_ptr<OpenFile>& opened) override;
-  std::error_code ReadTail(const NativeString& file, FileTail& tail) override;
+  std::error_code ReadTail(const NativeString& file, bool head, FileTail& tail) override;
   void StartReadAheadThread() override { real_.StartReadAheadThread(); }
   bool Exists(const NativeString& path) override;
   std::error_code Stamp(const NativeString& file, FileStamp& stamp) override;

@@ -39,7 +39,7 @@ class ForwardingFileSystem : public FileSystem {
   std::error_code OpenForReading(const NativeString& file, std::unique_ptr<OpenFile>& opened) override {
     return real_.OpenForReading(file, opened);
   }
-  std::error_code ReadTail(const NativeString& file, FileTail& tail) override { return real_.ReadTail(file, tail); }
+  std::error_code ReadTail(const NativeString& file, bool head, FileTail& tail) override { return real_.ReadTail(file, head, tail); }
   void StartReadAheadThread() override { real_.StartReadAheadThread(); }
   std::error_code FileSystemOf(const std::filesystem::path& folder, std::uint64_t& id) override {
     return real_.FileSystemOf(folder, id);
