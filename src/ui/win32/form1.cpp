@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <stdexcept>
+#include <string>
 
 #include "run/flush_written.h"
 #include "run/recode_run.h"
@@ -120,7 +121,8 @@ Form1::Form1(WindowServices services, RunFeedback::Clock clock)
   window_ = CreateWindowExW(0, kClassName, Wide(kWindowCaption).c_str(), kWindowStyle, CW_USEDEFAULT, CW_USEDEFAULT,
                             outer.right - outer.left, outer.bottom - outer.top, nullptr, nullptr,
                             GetModuleHandleW(nullptr), this);
-  if (window_ == nullptr) throw std::runtime_error("the window could not be created");
+  if (window_ == nullptr)
+    throw std::runtime_error("the window could not be created (error " + std::to_string(GetLastError()) + ")");
   Form1Load();
 }
 
