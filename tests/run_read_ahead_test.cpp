@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <map>
@@ -36,7 +37,9 @@ class WatchingFileSystem final : public ForwardingFileSystem {
       if (index >= taking + window) beyondWindow_ = true;
     }
     if (head) ++headsAsked;
-    return real_.ReadTail(file, head, tail);
+    const std::error_code error = real_.ReadTail(file, head, tail);
+    ++finished;
+    return error;
   }
 
   std::map<std::size_t, int> reads() {
@@ -51,6 +54,7 @@ class WatchingFileSystem final : public ForwardingFileSystem {
   std::size_t window = 0;
   std::atomic<std::size_t> taking{0};  // set before each Take
   std::atomic<std::size_t> headsAsked{0};
+  std::atomic<std::size_t> finished{0};  // reads that have returned
 
  private:
   std::mutex mutex_;
@@ -165,11 +169,16 @@ TEST(ReadAhead, RestsWhileTheRunNeedNotWaitAndStartsAgainWhenStepsAreSlow) {
   shape.slowStep = std::chrono::milliseconds(20);
   shape.fromTheStart = true;
   shape.clock = [&now] { return now.load(); };
-  ReadAhead readAhead(*real, kFiles, shape, PathsIn(folder));
+  WatchingFileSystem watching(*real);
+  ReadAhead readAhead(watching, kFiles, shape, PathsIn(folder));
   std::size_t next = 0;
-  // Steps that leave the pool time to keep ahead, even under Wine: it rests.
+  // Each step waits until the pool is as far ahead as the window lets it
+  // be, so the run never waits for a read: the pool rests. (A fixed pause
+  // per step was not enough under Wine, whose short waits can take a
+  // scheduler tick.)
   while (readAhead.rests() == 0 && next < 200) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const std::size_t ahead = std::min(kFiles, next + shape.window - 1);
+    for (int i = 0; i < 10'000 && watching.finished < ahead; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     EXPECT_FALSE(readAhead.Take(next++).error);
   }
   ASSERT_EQ(readAhead.rests(), 1u);
