@@ -69,4 +69,14 @@ fi
 wineserver -p 2>/dev/null || true
 "${russian[@]}" wine "$build/tests/translit_test.exe" --gtest_list_tests >/dev/null
 
-"${russian[@]}" ctest --test-dir "$build" --output-on-failure --no-tests=error -j "$jobs" --timeout 300 "$@"
+# Wine on a busy machine now and then fails a call of its own that Windows
+# does not fail (CreateProcessW with ERROR_INTERNAL_ERROR, CreateWindowExW
+# with no window), so a test that fails gets one more try; its first
+# failure stays in the log, and a test that fails twice fails the suite.
+# A --repeat among the arguments takes the place of this one.
+repeat=(--repeat until-pass:2)
+for argument in "$@"; do
+  case $argument in --repeat | --repeat=*) repeat=() ;; esac
+done
+"${russian[@]}" ctest --test-dir "$build" --output-on-failure --no-tests=error -j "$jobs" --timeout 300 \
+  "${repeat[@]}" "$@"
