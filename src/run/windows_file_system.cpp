@@ -23,8 +23,8 @@
 #include "run/file_errors.h"
 #include "run/file_system.h"
 #include "run/name_folding.h"
-#include "tag/id3v2_tag.h"
 #include "run/windows_long_path.h"
+#include "tag/id3v2_tag.h"
 #include "translit/encoding.h"
 
 namespace zorvint {
