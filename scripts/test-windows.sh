@@ -60,14 +60,19 @@ use_wine "$build" "$(realpath "$build")/wine-prefix"
 # Windows without a display: Wine's null graphics driver creates and drives
 # them in-process. It takes effect once the server has ended.
 if ! grep -q '"Graphics"="null"' "$WINEPREFIX/user.reg"; then
-  "${russian[@]}" wine reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f >/dev/null 2>&1
+  wine_setting 'HKCU\Software\Wine\Drivers' Graphics /d null
   wineserver -w
 fi
 # A server that stays up between the test programs; without it and a first
 # run to load everything, the first tests can stall. One that is still up
 # for this prefix serves as well.
 wineserver -p 2>/dev/null || true
-"${russian[@]}" wine "$build/tests/translit_test.exe" --gtest_list_tests >/dev/null
+# The server stays up from here on, so a second try waits a moment instead.
+if ! "${russian[@]}" wine "$build/tests/translit_test.exe" --gtest_list_tests >/dev/null; then
+  sleep 2
+  "${russian[@]}" wine "$build/tests/translit_test.exe" --gtest_list_tests >/dev/null ||
+    { echo "Wine could not start a test program in $WINEPREFIX." >&2; exit 1; }
+fi
 
 # Wine on a busy machine now and then fails a call of its own that Windows
 # does not fail (CreateProcessW with ERROR_INTERNAL_ERROR, CreateWindowExW

@@ -11,6 +11,22 @@ configure_windows_build() {
     -DZORVINT_BUILD_CLI=ON -DZORVINT_BUILD_BENCH=OFF -DZORVINT_BUILD_FUZZERS=OFF "$@" --no-warn-unused-cli >/dev/null
 }
 
+# wine_setting KEY NAME [REG-ADD-ARGS...]: sets a value in the prefix's
+# registry. Right after a new prefix is made, Wine on a busy machine can
+# fail such a call once (a whole ./test on two processors stopped there
+# without a word), so it is tried again after the server has ended, and a
+# failure that stays is told.
+wine_setting() {
+  local key=$1 name=$2 try
+  shift 2
+  for try in 1 2 3; do
+    "${russian[@]}" wine reg add "$key" /v "$name" "$@" /f >/dev/null 2>&1 && return 0
+    wineserver -w || true
+  done
+  echo "Wine could not set $key\\$name in $WINEPREFIX." >&2
+  return 1
+}
+
 # use_wine BUILD PREFIX: exports what Wine needs to run the build's programs
 # in the prefix PREFIX (made if missing) with Windows-1251 as the 8-bit code
 # page, and sets `russian`, the command prefix that gives them the Russian
@@ -48,8 +64,8 @@ use_wine() {
   fi
   # Wine marks names that start with a dot hidden; Windows does not. A crash
   # ends the program instead of waiting for a click in a dialog.
-  "${russian[@]}" wine reg add 'HKCU\Software\Wine' /v ShowDotFiles /d Y /f >/dev/null 2>&1
-  "${russian[@]}" wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
+  wine_setting 'HKCU\Software\Wine' ShowDotFiles /d Y
+  wine_setting 'HKCU\Software\Wine\WineDbg' ShowCrashDialog /t REG_DWORD /d 0
   # A server started here has no display; the programs get one of their own.
   wineserver -w
 }
